@@ -1,0 +1,4 @@
+#pragma once
+// The program's Korean string table. Each area keeps its texts in its own
+// header here so that the whole table lives in one folder.
+#include "res/strings_engine.h"
