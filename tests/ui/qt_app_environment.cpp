@@ -1,0 +1,32 @@
+// One QApplication for the whole test program, on the main thread where the
+// tests run. Without a display the offscreen platform is used.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace velkaro::test {
+namespace {
+
+class QtAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+}  // namespace
+}  // namespace velkaro::test
