@@ -7,21 +7,26 @@
 
 namespace velkaro {
 
+// Password of anonymous logins unless the user sets another.
+inline constexpr char16_t kDefaultEMail[] = u"guest@example.com";
+// Extensions sent in ASCII mode by the automatic transfer mode.
+inline constexpr char16_t kDefaultAsciiFile[] = u"HTM,HTML,C,CPP,H,CGI,TXT,NFO,PAS,XML,PHP,SQL,JS";
+
 enum class TransferMode { Automatic, Binary, Ascii };
 enum class AfterTransferAction { None, Disconnect, ShutDown };
 
 struct AppSettings {
   // General page
-  int retry = 3;             // Retry 0..100
-  int retryTime = 10;        // RetryTime 0..90000 seconds
-  std::u16string email;      // EMail; default set by load()
-  std::u16string download;   // Download (in memory: falls back to <program>/Down)
+  int retry = 3;                         // Retry 0..100
+  int retryTime = 10;                    // RetryTime 0..90000 seconds
+  std::u16string email = kDefaultEMail;  // EMail, up to 256 characters
+  std::u16string download;               // Download (in memory: falls back to <program>/Down)
   // Advanced page
-  bool keepConnect = true;   // KeepConnect
-  bool bell = false;         // Bell
-  bool passive = true;       // Passive (shown on the advanced page only)
-  int keepTime = 3;          // KeepTime 0..60 minutes
-  std::u16string asciiFile;  // AsciiFile
+  bool keepConnect = true;                       // KeepConnect
+  bool bell = false;                             // Bell
+  bool passive = true;                           // Passive (shown on the advanced page only)
+  int keepTime = 3;                              // KeepTime 0..60 minutes
+  std::u16string asciiFile = kDefaultAsciiFile;  // AsciiFile, up to 256 characters
   // Last successful connection
   std::u16string lastServer;
   std::u16string lastUser;
@@ -34,6 +39,13 @@ struct AppSettings {
   bool pasv = true;
   bool noCache = false;
   bool useUtf8 = false;
+  // Search dialog: search the cached listings ("searchcache")
+  bool searchCache = true;
+  // Site manager: last selected category and site
+  int siteFolderIndex = 0;
+  int siteDataIndex = 0;
+  // The iconv name of the "ANSI" code page (key AnsiCodePage, edited by hand)
+  std::string ansiCodePage = "CP949";
 
   // Never stored: every start begins with the first value.
   TransferMode transferMode = TransferMode::Automatic;
