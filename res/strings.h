@@ -2,4 +2,5 @@
 // The program's Korean string table. Each area keeps its texts in its own
 // header here so that the whole table lives in one folder.
 #include "res/strings_engine.h"
+#include "res/strings_listing.h"
 #include "res/strings_ui.h"
