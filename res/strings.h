@@ -3,4 +3,5 @@
 // header here so that the whole table lives in one folder.
 #include "res/strings_engine.h"
 #include "res/strings_listing.h"
+#include "res/strings_queue.h"
 #include "res/strings_ui.h"
