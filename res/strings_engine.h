@@ -29,4 +29,13 @@ inline constexpr std::u16string_view kRetryAfterSeconds = u"%d초 후 다시 연
 inline constexpr std::u16string_view kRetryGaveUp = u"%d번의 연결 시도 실패... %s 에 연결할 수 없음\n";
 inline constexpr std::u16string_view kRetryAttempt = u"연결 재시도 (%d/%d)...\n";
 
+// Control connection
+inline constexpr std::u16string_view kConnectedTo = u"%s (ip=%s) 포트 %u 에 연결됨\n";
+inline constexpr std::u16string_view kCommandHasLineBreak =
+    u"명령에 줄바꿈 또는 NUL 문자가 들어 있어 보내지 않았습니다.\n";
+inline constexpr std::u16string_view kCommandTooLong =
+    u"명령이 너무 깁니다 (최대 512바이트). 보내지 않았습니다.\n";
+inline constexpr std::u16string_view kReplyTooLong =
+    u"서버 응답이 너무 깁니다 (64 KiB 초과). 연결을 끊습니다.\n";
+
 }  // namespace velkaro::str

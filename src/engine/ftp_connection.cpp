@@ -1,0 +1,359 @@
+#include "engine/ftp_connection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/session_error.h"
+#include "platform/codepage.h"
+#include "res/strings_engine.h"
+#include "store/app_settings.h"
+
+namespace velkaro {
+
+namespace {
+
+// Readiness wait step of the reply loop: short enough that a cancel is seen
+// at once.
+constexpr long kWaitStepMicros = 20000;
+
+constexpr std::string_view kMaskedPassword = "PASS xxxxxxxxxx\r\n";
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Puts the arguments, in order, where the template has %s, %u or %d.
+std::u16string fillIn(std::u16string_view templ, std::initializer_list<std::u16string> args) {
+  std::u16string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < templ.size(); ++i) {
+    if (templ[i] == u'%' && i + 1 < templ.size() &&
+        (templ[i + 1] == u's' || templ[i + 1] == u'u' || templ[i + 1] == u'd') &&
+        next != args.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += templ[i];
+    }
+  }
+  return out;
+}
+
+std::u16string asciiToWide(std::string_view text) {
+  return std::u16string(text.begin(), text.end());
+}
+
+bool hasLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// The decimal number a reply starts with, as the C library reads it.
+std::int32_t leadingNumber(const std::string& text) {
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  return static_cast<std::int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+FtpConnection::FtpConnection(SessionLog& log) : log_(log) {}
+
+// --- Connection -------------------------------------------------------------
+
+bool FtpConnection::openControl(const std::string& host, unsigned port) {
+  serverKind_ = ServerKind::Generic;
+  timeout_ = kConnectTimeout;
+  // Whatever a previous session left on the data side is released here
+  // rather than forgotten, so no handle leaks from one connection to the next.
+  listening_.close();
+  data_.close();
+  data_.reset();
+
+  if (control_.create() && control_.connectTo(host, port, timeout_)) {
+    std::string ip;
+    control_.peerAddressText(ip);
+    CodePage page = log_.settings().useUtf8 ? CodePage::Utf8 : CodePage::Ansi;
+    log_.append(fillIn(str::kConnectedTo,
+                       {toWide(host, page), asciiToWide(ip), asciiToWide(std::to_string(port))}),
+                LogColor::Blue);
+    if (readReply("220 ")) {
+      timeout_ = kCommandTimeout;
+      serverKind_ = kindFromGreeting(reply_);
+      logReply();
+      return true;
+    }
+    control_.close();
+    if (!reply_.empty()) logReply();
+  }
+  // A socket that never got connected is of no use to anyone.
+  control_.close();
+  log_.error(control_.errorCode());
+  return false;
+}
+
+void FtpConnection::closeAll() {
+  listening_.close();
+  data_.shutdownClose();
+  control_.close();
+}
+
+bool FtpConnection::readUnsolicited() {
+  if (aborted()) {
+    control_.close();
+    control_.setErrorCode(kErrPeerClosed);
+    return false;
+  }
+  char buffer[kControlReadSize];
+  long n = control_.receiveSome(buffer, sizeof buffer);
+  if (n <= 0) return false;  // closed, code -5 or -11 left by the receive
+  reply_.assign(buffer, static_cast<std::size_t>(n));
+  logReply();
+  return true;
+}
+
+// --- Exchange ---------------------------------------------------------------
+
+int FtpConnection::sendCommand(std::string_view verb, std::string_view expected,
+                               std::string_view argument) {
+  if (aborted()) return -1;
+
+  // A line break inside an argument would end this command early and make
+  // the rest a second command of the server's choosing; refuse it whole.
+  if (hasLineBreakOrNul(verb) || hasLineBreakOrNul(argument)) {
+    reply_.clear();
+    replyCode_ = 0;
+    logProblem(str::kCommandHasLineBreak);
+    control_.setErrorCode(kErrBadReply);
+    return kErrBadReply;
+  }
+  std::string line(verb);
+  if (!argument.empty()) {
+    line += ' ';
+    line += argument;
+  }
+  line += "\r\n";
+  if (line.size() > kLineBufferSize) {
+    reply_.clear();
+    replyCode_ = 0;
+    logProblem(str::kCommandTooLong);
+    control_.setErrorCode(kErrBadReply);
+    return kErrBadReply;
+  }
+
+  if (!discardStaleInput()) return control_.errorCode();
+
+  commandLine_ = std::move(line);
+  log_.line(verb == "PASS" ? kMaskedPassword : std::string_view(commandLine_), LogColor::Green);
+
+  if (control_.sendAll(commandLine_.data(), commandLine_.size()) < 0) return control_.errorCode();
+
+  if (readReply(expected)) {
+    logReply();
+    control_.setErrorCode(0);
+    return 0;
+  }
+  if (!reply_.empty()) logReply();
+  return control_.errorCode();
+}
+
+bool FtpConnection::readReply(std::string_view expected) {
+  reply_.clear();
+  replyCode_ = 0;
+  if (aborted()) {
+    control_.setErrorCode(kErrAborted);
+    return false;
+  }
+
+  const long long started = nowMs();
+  const long long limitMs = static_cast<long long>(timeout_) * 1000;
+  bool received = false;
+  char buffer[kControlReadSize];
+
+  for (;;) {
+    // Wait for data in short steps, so that both the time-out and a cancel
+    // are noticed promptly. The time-out bounds the whole reply.
+    for (;;) {
+      int ready = control_.waitReadable(0, kWaitStepMicros);
+      // A cancel sets the flag before it closes the sockets, so a wait broken
+      // by that close still reads as the cancel it is.
+      if (aborted()) {
+        control_.setErrorCode(kErrTimeout);
+        return false;
+      }
+      if (ready < 0) {
+        control_.close();
+        control_.setErrorCode(received ? kErrReceive : kErrPeerClosed);
+        return false;
+      }
+      if (ready > 0) break;
+      if (nowMs() - started >= limitMs) {
+        control_.setErrorCode(kErrTimeout);
+        return false;
+      }
+    }
+
+    // Take one line at a time when a whole line is waiting, so that what
+    // follows the reply stays in the socket.
+    long peeked = control_.receiveSome(buffer, sizeof buffer, BlockingSocket::kPeek);
+    if (peeked <= 0) return false;  // closed; -5 or -11 left by the receive
+    std::size_t amount = sizeof buffer;
+    if (const void* lf = std::memchr(buffer, '\n', static_cast<std::size_t>(peeked))) {
+      amount = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
+    }
+    long got = control_.receiveSome(buffer, amount);
+    if (got <= 0) return false;
+    received = true;
+    if (!appendReply(buffer, static_cast<std::size_t>(got))) return false;
+
+    std::string marker;
+    if (reply_.size() >= 4) {
+      replyCode_ = leadingNumber(reply_);
+      marker = reply_.substr(0, 3) + " ";
+      if (replyCode_ >= 400 || replyCode_ == 110 || replyCode_ == 120 || replyCode_ == 202 ||
+          replyCode_ == 332) {
+        control_.setErrorCode(kErrBadReply);
+        return false;
+      }
+      if (replyCode_ == 125 || replyCode_ == 225) return true;
+    }
+    std::string_view target = expected.empty() ? std::string_view(marker) : expected;
+    if (!target.empty() && reply_.find(target) != std::string::npos &&
+        reply_.find('\n') != std::string::npos) {
+      return true;
+    }
+    if (aborted()) {
+      control_.setErrorCode(kErrAborted);
+      return false;
+    }
+  }
+}
+
+bool FtpConnection::discardStaleInput() {
+  char buffer[kControlReadSize];
+  std::size_t dropped = 0;
+  while (control_.waitReadable(0, kWaitStepMicros) > 0) {
+    // A peer that has gone leaves the socket closed; the send then fails.
+    long n = control_.receiveSome(buffer, sizeof buffer);
+    if (n <= 0) return true;
+    dropped += static_cast<std::size_t>(n);
+    if (dropped > kMaxReplySize) {
+      logProblem(str::kReplyTooLong);
+      control_.close();
+      control_.setErrorCode(kErrReceive);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FtpConnection::appendReply(const char* bytes, std::size_t count) {
+  if (reply_.size() + count > kMaxReplySize) {
+    logProblem(str::kReplyTooLong);
+    control_.close();
+    control_.setErrorCode(kErrReceive);
+    return false;
+  }
+  std::size_t needed = reply_.size() + count;
+  if (needed > reply_.capacity()) {
+    reply_.reserve((needed + kReplyGrowStep - 1) / kReplyGrowStep * kReplyGrowStep);
+  }
+  reply_.append(bytes, count);
+  return true;
+}
+
+void FtpConnection::logReply() {
+  log_.line(reply_, LogColor::Black);
+}
+
+void FtpConnection::logProblem(std::u16string_view message) {
+  log_.append(message, LogColor::Red);
+}
+
+// --- Single commands --------------------------------------------------------
+
+int FtpConnection::sendWithFallback(std::string_view verb, std::string_view fallback,
+                                    std::string_view expected, std::string_view argument) {
+  int r = sendCommand(verb, expected, argument);
+  // Old servers only know the X-forms of the folder commands.
+  if (r == kErrBadReply && replyCode_ == 500) r = sendCommand(fallback, expected, argument);
+  return r;
+}
+
+bool FtpConnection::logOn(std::string_view user, std::string_view password) {
+  if (sendCommand("USER", "331 ", user) != 0) return false;
+  return sendCommand("PASS", "230 ", password) == 0;
+}
+
+bool FtpConnection::quit() {
+  timeout_ = kQuitTimeout;
+  sendCommand("QUIT", "221 ");
+  closeAll();
+  return true;
+}
+
+bool FtpConnection::setType(char letter) {
+  return sendCommand("TYPE", "200 ", (letter == 'a' || letter == 'A') ? "A" : "I") == 0;
+}
+
+bool FtpConnection::changeFolder(std::string_view path) {
+  return sendWithFallback("CWD", "XCWD", "250 ", serverPath(path)) == 0;
+}
+
+bool FtpConnection::printFolder() {
+  return sendWithFallback("PWD", "XPWD", "257 ", {}) == 0;
+}
+
+bool FtpConnection::makeFolder(std::string_view path) {
+  int r = sendWithFallback("MKD", "XMKD", "257 ", serverPath(path));
+  return r == 0 || (r == kErrBadReply && replyCode_ == 550);
+}
+
+bool FtpConnection::removeFolder(std::string_view path) {
+  return sendWithFallback("RMD", "XRMD", "250 ", serverPath(path)) == 0;
+}
+
+bool FtpConnection::deleteFile(std::string_view path) {
+  return sendCommand("DELE", "250 ", path) == 0;
+}
+
+bool FtpConnection::rename(std::string_view from, std::string_view to) {
+  if (sendCommand("RNFR", "350 ", from) != 0) return false;
+  return sendCommand("RNTO", "250 ", to) == 0;
+}
+
+bool FtpConnection::raw(std::string_view verb, std::string_view argument) {
+  return sendCommand(verb, {}, argument) == 0;
+}
+
+// --- Helpers ----------------------------------------------------------------
+
+std::optional<std::string> FtpConnection::quotedReplyText() const {
+  std::size_t first = reply_.find('"');
+  if (first == std::string::npos) return std::nullopt;
+  std::size_t second = reply_.find('"', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  return reply_.substr(first + 1, second - first - 1);
+}
+
+std::string FtpConnection::serverPath(std::string_view path) const {
+  std::string result(path);
+  // An empty path stays empty: "/" alone would mean the server's root.
+  if (serverKind_ == ServerKind::ServU && !result.empty() && result.back() != '/') result += '/';
+  return result;
+}
+
+ServerKind FtpConnection::kindFromGreeting(std::string_view greeting) {
+  if (greeting.find("(EXOS") != std::string_view::npos) return ServerKind::Exos;
+  if (greeting.find("Microsoft FTP") != std::string_view::npos ||
+      greeting.find("WindowsNT") != std::string_view::npos) {
+    return ServerKind::Microsoft;
+  }
+  if (greeting.find("Serv-U") != std::string_view::npos) return ServerKind::ServU;
+  return ServerKind::Generic;
+}
+
+}  // namespace velkaro
