@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diag/crash_report.h"
+#include "platform/program_folder.h"
+#include "store/app_settings_store.h"
 #include "ui/main_frame.h"
 
 int main(int argc, char** argv) {
@@ -15,17 +18,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // ---- START-UP: crash report and settings ------------------------------
-  // 1. Install the crash report first, so that a fault in the rest of the
-  //    start-up is reported too.
-  // 2. Compute the program folder and load the settings from its INI file.
-  // Neither needs Qt; both belong here, before any window exists.
-  // ------------------------------------------------------------------------
+  // The crash report goes in first, so that a fault in the rest of the
+  // start-up is reported too.
+  const std::string folder = velkaro::programFolder();
+  velkaro::installCrashReport(folder.c_str());
+  velkaro::AppSettings settings = velkaro::loadAppSettings(folder);
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkaro"));
 
-  velkaro::CMainFrame frame;
+  velkaro::CMainFrame frame(settings, velkaro::settingsIniPath(folder));
   frame.show();
   return app.exec();
 }

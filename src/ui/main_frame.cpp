@@ -6,6 +6,7 @@
 #include <QSplitter>
 
 #include "res/strings_ui.h"
+#include "store/window_layout_store.h"
 #include "ui/log_wnd.h"
 #include "ui/qt_text.h"
 
@@ -54,6 +55,45 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   }
 }
 
+CMainFrame::CMainFrame(AppSettings& settings, std::string iniPath, QWidget* parent)
+    : CMainFrame(parent) {
+  settings_ = &settings;
+  iniPath_ = std::move(iniPath);
+  restoreLayout();
+}
+
+namespace {
+
+ScreenSize maximizedSize() {
+  QRect area(0, 0, 1024, 768);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  return ScreenSize{area.width(), area.height()};
+}
+
+}  // namespace
+
+void CMainFrame::restoreLayout() {
+  const MainFrameLayout layout = loadMainFrameLayout(iniPath_, maximizedSize());
+  const WindowRect& r = layout.normalRect;
+  setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  setPaneSizes(PaneSizes{layout.pane0, layout.pane1, layout.pane2});
+  // A window closed while minimized comes back as a normal one.
+  if (layout.winShow == kWinShowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CMainFrame::storeLayout() {
+  MainFrameLayout layout;
+  const PaneSizes panes = paneSizes();
+  layout.pane0 = panes.pane0;
+  layout.pane1 = panes.pane1;
+  layout.pane2 = panes.pane2;
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  layout.normalRect = WindowRect{normal.left(), normal.top(), normal.left() + normal.width(),
+                                 normal.top() + normal.height()};
+  layout.winShow = isMaximized() ? kWinShowMaximized : kWinShowNormal;
+  saveMainFrameLayout(iniPath_, layout);
+}
+
 CMainFrame::~CMainFrame() {
   // Before anything else: late log lines are ignored, and a worker blocked in
   // a call to this thread is released instead of waiting for a dead window.
@@ -99,6 +139,7 @@ QWidget* CMainFrame::queuePane() const {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // Whatever may refuse the close has to decide before this point.
+  if (!iniPath_.empty() && !closing_->raised()) storeLayout();
   markClosing();
   event->accept();
 }

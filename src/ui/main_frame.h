@@ -4,6 +4,9 @@
 // splitter the user can drag.
 #include <QMainWindow>
 
+#include <string>
+
+#include "store/app_settings.h"
 #include "ui/closing_flag.h"
 #include "ui/qt_ui_dispatcher.h"
 
@@ -25,6 +28,9 @@ class CMainFrame : public QMainWindow {
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);
+  // The program's frame: reads its placement and pane sizes from the settings
+  // file and writes them back when it closes.
+  CMainFrame(AppSettings& settings, std::string iniPath, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   CLogWnd& logWnd() { return *log_; }
@@ -50,6 +56,11 @@ class CMainFrame : public QMainWindow {
 
  private:
   void markClosing();
+  void restoreLayout();
+  void storeLayout();
+
+  AppSettings* settings_ = nullptr;
+  std::string iniPath_;  // empty: the frame keeps no layout (tests)
 
   // Declared first so it is destroyed last: whatever is torn down after it
   // may still hold a reference.
