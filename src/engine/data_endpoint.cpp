@@ -8,7 +8,9 @@ namespace velkaro {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // One decimal number of 1 to 3 digits, at most 255, advancing `pos`.
 bool readByte(std::string_view s, std::size_t& pos, std::uint8_t& out) {

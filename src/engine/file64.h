@@ -15,6 +15,7 @@ enum class FileErrorCause {
   IsDirectory,
   DiskFull,
   BadSeek,
+  AlreadyExists,
 };
 
 struct FileError {
@@ -24,11 +25,12 @@ struct FileError {
 };
 
 class CFile64 {
-public:
+ public:
   enum class Mode {
     Read,           // existing file, read only
     Create,         // created, or truncated when it exists; write only
     WriteExisting,  // existing file, write only, not truncated (resume)
+    CreateNew,      // a file that must not exist yet, write only
   };
   enum class Origin { Begin, Current, End };
 
@@ -50,16 +52,21 @@ public:
   bool write(const void* buffer, std::size_t count);
   // New position, -1 on error.
   std::int64_t seek(std::int64_t offset, Origin origin);
+  // Cuts or extends the file to `length` bytes; the position stays.
+  bool truncate(std::int64_t length);
   // -1 on error.
   std::int64_t length() const;
   std::int64_t position() const;
+
+  // Deletes a file (not a folder); true when it is gone afterwards.
+  static bool remove(const std::u16string& path);
 
   bool isOpen() const { return open_; }
   const std::u16string& path() const { return path_; }
   // errno of the last failing operation, 0 when none failed.
   int lastError() const { return lastError_; }
 
-private:
+ private:
   int fd_ = -1;
   bool open_ = false;
   std::u16string path_;

@@ -25,6 +25,7 @@ FileErrorCause causeOf(int err) {
     case EFBIG: return FileErrorCause::DiskFull;
     case EINVAL:
     case ESPIPE: return FileErrorCause::BadSeek;
+    case EEXIST: return FileErrorCause::AlreadyExists;
     default: return FileErrorCause::Generic;
   }
 }
@@ -42,6 +43,7 @@ bool CFile64::open(const std::u16string& path, Mode mode, FileError* error) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::WriteExisting: flags |= O_WRONLY; break;
+    case Mode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
   }
   const std::string native = toUtf8(path);
   int fd;
@@ -141,6 +143,19 @@ std::int64_t CFile64::seek(std::int64_t offset, Origin origin) {
   return pos;
 }
 
+bool CFile64::truncate(std::int64_t length) {
+  if (fd_ < 0) {
+    lastError_ = EBADF;
+    return false;
+  }
+  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (errno == EINTR) continue;
+    lastError_ = errno;
+    return false;
+  }
+  return true;
+}
+
 std::int64_t CFile64::length() const {
   struct stat st;
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
@@ -148,6 +163,10 @@ std::int64_t CFile64::length() const {
     return -1;
   }
   return st.st_size;
+}
+
+bool CFile64::remove(const std::u16string& path) {
+  return ::unlink(toUtf8(path).c_str()) == 0 || errno == ENOENT;
 }
 
 std::int64_t CFile64::position() const {

@@ -98,8 +98,9 @@ ProgressUpdate ProgressMeter::step(std::size_t count, std::int64_t nowMs) {
   update.progress = true;
   update.transferred = transferred_;
   // An empty expected size only happens for an empty upload; it is complete.
-  std::uint64_t percent = expected_ == 0 ? 100 : transferred_ / expected_ * 100 +
-                                                     transferred_ % expected_ * 100 / expected_;
+  std::uint64_t percent =
+      expected_ == 0 ? 100
+                     : transferred_ / expected_ * 100 + transferred_ % expected_ * 100 / expected_;
   update.percent = percent > 100 ? 100 : static_cast<int>(percent);
 
   if (rateMs_ < static_cast<std::uint64_t>(rateInterval_)) return update;

@@ -20,13 +20,13 @@ std::u16string rateText(std::uint64_t bytes, std::uint64_t millis, std::uint64_t
 struct ProgressUpdate {
   bool progress = false;  // report transferred and percent
   std::uint64_t transferred = 0;
-  int percent = 0;        // 0..100
-  bool rate = false;      // report rateText
+  int percent = 0;    // 0..100
+  bool rate = false;  // report rateText
   std::u16string rateText;
 };
 
 class ProgressMeter {
-public:
+ public:
   enum class Direction { Download, Upload };
 
   // Transfers of 10 000 bytes or more report progress every 500 ms and the
@@ -45,7 +45,7 @@ public:
   int progressIntervalMs() const { return progressInterval_; }
   int rateIntervalMs() const { return rateInterval_; }
 
-private:
+ private:
   Direction direction_;
   std::uint64_t expected_;
   std::uint64_t transferred_;

@@ -8,7 +8,7 @@
 namespace velkaro {
 
 class TransferStatus {
-public:
+ public:
   virtual ~TransferStatus() = default;
 
   // Before a transfer: progress bar at 0 and shown.

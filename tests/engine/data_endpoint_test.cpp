@@ -30,21 +30,21 @@ TEST(PasvReply, UsableReplies) {
 
 TEST(PasvReply, UnusableRepliesFailWith102AndLeaveTheTargetAlone) {
   const char* cases[] = {
-      "227 Entering Passive Mode (127,0,0,1,4,5\r\n",        // no ")" or "."
-      "227 Entering Passive Mode 127,0,0,1,4,5\r\n",         // no ")" or "."
-      "227 Entering Passive Mode (127,0,0,1,4,5).",          // no CR LF
-      "227 Entering Passive Mode (127,0,0,1,4).\r\n",        // five numbers
-      "227 Entering Passive Mode (127,0,0,1,4,5,6).\r\n",    // seven numbers
-      "227 Entering Passive Mode (127,0,0,256,4,5).\r\n",    // out of range
-      "227 Entering Passive Mode (127,0,0,1,4,1000).\r\n",   // out of range
-      "227 Entering Passive Mode (127,0,0,-1,4,5).\r\n",     // negative
-      "227 Entering Passive Mode (127,0,0,1,0,0).\r\n",      // port 0
-      "227 Entering Passive Mode (127,0,0,1,a,5).\r\n",      // not a number
-      "227 Passive (127,0,0,1,4,5).\r\n",                    // token not the fourth word
-      "200 Entering Passive Mode (127,0,0,1,4,5).\r\n",      // wrong code
-      "2270 Entering Passive Mode (127,0,0,1,4,5).\r\n",     // wrong code
-      "226 Transfer complete.\r\n",                          // only the late line
-      "226 Transfer complete.",                              // nothing after dropping
+      "227 Entering Passive Mode (127,0,0,1,4,5\r\n",       // no ")" or "."
+      "227 Entering Passive Mode 127,0,0,1,4,5\r\n",        // no ")" or "."
+      "227 Entering Passive Mode (127,0,0,1,4,5).",         // no CR LF
+      "227 Entering Passive Mode (127,0,0,1,4).\r\n",       // five numbers
+      "227 Entering Passive Mode (127,0,0,1,4,5,6).\r\n",   // seven numbers
+      "227 Entering Passive Mode (127,0,0,256,4,5).\r\n",   // out of range
+      "227 Entering Passive Mode (127,0,0,1,4,1000).\r\n",  // out of range
+      "227 Entering Passive Mode (127,0,0,-1,4,5).\r\n",    // negative
+      "227 Entering Passive Mode (127,0,0,1,0,0).\r\n",     // port 0
+      "227 Entering Passive Mode (127,0,0,1,a,5).\r\n",     // not a number
+      "227 Passive (127,0,0,1,4,5).\r\n",                   // token not the fourth word
+      "200 Entering Passive Mode (127,0,0,1,4,5).\r\n",     // wrong code
+      "2270 Entering Passive Mode (127,0,0,1,4,5).\r\n",    // wrong code
+      "226 Transfer complete.\r\n",                         // only the late line
+      "226 Transfer complete.",                             // nothing after dropping
       "",
       ").\r\n",
   };

@@ -11,7 +11,9 @@ namespace {
 
 using test::TempDir;
 
-std::u16string pathOf(const std::filesystem::path& p) { return fromUtf8(p.string()); }
+std::u16string pathOf(const std::filesystem::path& p) {
+  return fromUtf8(p.string());
+}
 
 TEST(CFile64, CreateWriteSeekReadAndLength) {
   TempDir dir;
@@ -67,14 +69,36 @@ TEST(CFile64, ModesOnExistingAndMissingFiles) {
   EXPECT_EQ(err.cause, FileErrorCause::NotFound);
 }
 
+TEST(CFile64, CreateNewRefusesAnExistingFileAndTruncateCuts) {
+  TempDir dir;
+  const auto file = dir / "n.txt";
+  CFile64 f;
+  ASSERT_TRUE(f.open(pathOf(file), CFile64::Mode::CreateNew));
+  ASSERT_TRUE(f.write("abcdef", 6));
+  ASSERT_TRUE(f.truncate(2));
+  EXPECT_EQ(f.length(), 2);
+  f.close();
+  EXPECT_EQ(test::readFileBytes(file), "ab");
+  FileError err;
+  EXPECT_FALSE(f.open(pathOf(file), CFile64::Mode::CreateNew, &err));
+  EXPECT_EQ(err.cause, FileErrorCause::AlreadyExists);
+  EXPECT_EQ(test::readFileBytes(file), "ab");
+  EXPECT_TRUE(CFile64::remove(pathOf(file)));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(CFile64::remove(pathOf(file)));         // already gone
+  EXPECT_FALSE(CFile64::remove(pathOf(dir.path())));  // never a folder
+  EXPECT_TRUE(std::filesystem::exists(dir.path()));
+}
+
 TEST(CFile64, FolderIsNeverOpenedAsFile) {
   TempDir dir;
   CFile64 f;
   FileError err;
-  for (CFile64::Mode mode :
-       {CFile64::Mode::Read, CFile64::Mode::WriteExisting, CFile64::Mode::Create}) {
+  for (CFile64::Mode mode : {CFile64::Mode::Read, CFile64::Mode::WriteExisting,
+                             CFile64::Mode::Create, CFile64::Mode::CreateNew}) {
     EXPECT_FALSE(f.open(pathOf(dir.path()), mode, &err));
-    EXPECT_EQ(err.cause, FileErrorCause::IsDirectory);
+    EXPECT_EQ(err.cause, mode == CFile64::Mode::CreateNew ? FileErrorCause::AlreadyExists
+                                                          : FileErrorCause::IsDirectory);
     EXPECT_FALSE(f.isOpen());
   }
 }

@@ -11,7 +11,9 @@
 namespace velkaro {
 namespace {
 
-std::string ascii(const std::u16string& s) { return toUtf8(s); }
+std::string ascii(const std::u16string& s) {
+  return toUtf8(s);
+}
 
 TEST(TransferTexts, BytesAndTitleGroupDigitsInThrees) {
   struct Case {
@@ -80,8 +82,8 @@ TEST(ProgressMeter, IntervalsDependOnTheRemainingBytes) {
     std::uint64_t offset, expected;
     int progress, rate;
   } cases[] = {
-      {0, 9999, 100, 100},   {0, 10000, 500, 1000}, {1000, 10999, 100, 100},
-      {1000, 11000, 500, 1000}, {0, 0, 100, 100},  {5000, 100, 100, 100},  // offset past size
+      {0, 9999, 100, 100},      {0, 10000, 500, 1000}, {1000, 10999, 100, 100},
+      {1000, 11000, 500, 1000}, {0, 0, 100, 100},      {5000, 100, 100, 100},  // offset past size
   };
   for (const Case& c : cases) {
     ProgressMeter m(ProgressMeter::Direction::Download, c.offset, c.expected, 0);
@@ -111,9 +113,9 @@ TEST(ProgressMeter, LargeDownloadShowsRateOfLastIntervalOnly) {
   const std::uint64_t size = 100ull * 1048576;
   ProgressMeter m(ProgressMeter::Direction::Download, 0, size, 0);
   auto u = run(m, {{1048576, 499},
-                   {1048576, 500},   // progress, no rate yet (500 ms accumulated)
-                   {1048576, 1000},  // progress and rate over 1000 ms: 3 MiB
-                   {1048576, 1500},  // progress only
+                   {1048576, 500},         // progress, no rate yet (500 ms accumulated)
+                   {1048576, 1000},        // progress and rate over 1000 ms: 3 MiB
+                   {1048576, 1500},        // progress only
                    {4 * 1048576, 2000}});  // rate over the last 1000 ms: 5 MiB
   EXPECT_FALSE(u[0].progress);
   EXPECT_TRUE(u[1].progress);

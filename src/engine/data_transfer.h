@@ -1,0 +1,72 @@
+#pragma once
+// Data connections and file transfers over an FtpConnection: the data side is
+// opened per transfer (PASV or PORT), file contents move through one 64 KiB
+// buffer between the data connection and a CFile64, downloads resume with
+// REST and uploads with APPE, and listings are read into the connection's
+// listing buffer. Progress goes to a TransferStatus on the UI thread.
+//
+// Runs on the session worker (or inline on the UI thread for a listing while
+// the worker is idle). Another thread may cancel: it sets the connection's
+// abort flag and closes the data socket (closeData), and the transfer then
+// ends through its normal failure path.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velkaro {
+
+class CFile64;
+class FtpConnection;
+class TransferStatus;
+struct ProgressUpdate;
+
+struct TransferRequest {
+  std::string remote;  // RETR/STOR/APPE argument, already in wire encoding
+  std::u16string localPath;
+  std::uint64_t resumeOffset = 0;  // 0: the whole file
+  std::uint64_t expectedSize = 0;  // size of the whole file
+};
+
+class DataTransfer {
+ public:
+  static constexpr std::size_t kBufferSize = 65536;
+  // A listing larger than this is cut (the rest is read and dropped), so a
+  // server that never ends its listing cannot exhaust memory.
+  static constexpr std::size_t kMaxListingSize = 256u << 20;
+
+  // status may be null (no progress shown).
+  DataTransfer(FtpConnection& connection, TransferStatus* status);
+
+  // Sets up the data side for the next transfer command: PASV and a connect,
+  // or a listening socket announced with PORT. 0 or a SessionError code,
+  // which is also left in the control socket.
+  int prepareData();
+  // Shuts down and closes the data connection. Safe from another thread.
+  void closeData();
+  // Closes the listening socket, then the data connection.
+  void closeListeningAndData();
+
+  // Each returns 0 or a SessionError code (also left in the control socket).
+  int download(const TransferRequest& request);
+  int upload(const TransferRequest& request);
+  // LIST (longList) or NLST, with the argument when one is given and not
+  // empty; the output lands in the connection's listing buffer.
+  int listData(bool longList, std::optional<std::string_view> argument = std::nullopt);
+
+ private:
+  int preparePassive();
+  int prepareActive();
+  // After the preliminary reply in active mode: takes the server's data
+  // connection. On failure everything (file included) is closed.
+  int acceptData(CFile64* file);
+  int fail(int code);
+  int finalReply(int successResult);
+  void report(const ProgressUpdate& update);
+
+  FtpConnection& conn_;
+  TransferStatus* status_;
+};
+
+}  // namespace velkaro
