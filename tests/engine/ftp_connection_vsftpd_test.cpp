@@ -21,7 +21,7 @@ class FtpConnectionVsftpdTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::VsftpdServer::available()) {
-      GTEST_SKIP() << "vsftpd is not installed (scripts/setup.sh installs it)";
+      FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
     }
     server = std::make_unique<test::VsftpdServer>();
   }

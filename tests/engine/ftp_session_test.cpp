@@ -619,7 +619,7 @@ TEST(FtpSessionWatch, UnaskedServerTextIsLoggedAndTheSessionStays) {
 // Against a real server
 
 TEST(FtpSessionRealServer, LogOnAndFolderCommandsChangeTheDisk) {
-  if (!VsftpdServer::available()) GTEST_SKIP() << "vsftpd is not installed";
+  if (!VsftpdServer::available()) FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
   VsftpdServer server;
   std::filesystem::create_directory(server.rootPath() / "start");
   SessionRig rig;

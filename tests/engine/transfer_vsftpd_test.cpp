@@ -21,7 +21,7 @@ constexpr const char* kThrottle = "anon_max_rate=33554432\n";
 class VsftpdTransferTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (!VsftpdServer::available()) GTEST_SKIP() << "vsftpd is not installed";
+    if (!VsftpdServer::available()) FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
   }
   bool passive() const { return GetParam(); }
 
