@@ -1,0 +1,180 @@
+// Folder items of the queue run: a queued folder becomes its entries, put at
+// the head of the queue in row order so that the folder's contents go before
+// anything queued after it.
+#include <filesystem>
+#include <system_error>
+
+#include "engine/ftp_session.h"
+#include "engine/local_folder_model.h"
+#include "engine/remote_folder_model.h"
+#include "engine/remote_operations.h"
+#include "engine/remote_path.h"
+#include "engine/session_log.h"
+#include "engine/text_pattern.h"
+#include "platform/codepage.h"
+#include "res/strings_remote.h"
+#include "store/transfer_queue.h"
+
+namespace velkaro {
+
+namespace {
+
+// The queue's current item, copied on the UI thread.
+struct CurrentItem {
+  bool present = false;
+  QueueItem item;
+};
+
+// A local folder path without a trailing "/" (the root stays "/").
+std::u16string trimLocalFolder(std::u16string_view path) {
+  std::u16string out(path);
+  while (out.size() > 1 && out.back() == u'/') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+bool RemoteOperations::expandDownloadFolder() {
+  RemoteFolderModel& remote = links_.remote;
+  LocalFolderModel& local = links_.local;
+  TransferQueue& queue = links_.queue;
+
+  CurrentItem current;
+  std::u16string remoteNow;
+  if (!ui([&] {
+        const int index = queue.currentIndex();
+        if (index >= 0) {
+          current.present = true;
+          current.item = queue.at(index);
+        }
+        remoteNow = remote.currentPath();
+      }) ||
+      !current.present) {
+    return false;
+  }
+  if (!current.item.isFolder()) return true;
+
+  // A link entry queued with its target ("name -> target") is fetched from
+  // the target, taken relative to the pane's folder.
+  std::u16string remotePath = current.item.sourcePath;
+  const std::size_t arrow = remotePath.find(u" ->");
+  if (arrow != std::u16string::npos) {
+    std::u16string_view target = std::u16string_view(remotePath).substr(arrow + 3);
+    if (!target.empty() && target.front() == u' ') target.remove_prefix(1);
+    remotePath = joinRemoteSlash(remoteNow, target);
+  }
+
+  // The folder's name becomes a local folder: checked before anything
+  // happens, so that the item stays queued and is marked failed.
+  const std::u16string name = remoteLeafName(remotePath);
+  if (!isSafeLocalName(name)) {
+    logRed(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(remotePath)}));
+    return false;
+  }
+
+  if (!enterRemoteFolder(remotePath)) return false;
+
+  SessionRunState& run = session_.runState();
+  std::u16string target;
+  ui([&] {
+    const std::u16string& wanted = current.item.destinationFolder;
+    if (!remotePathsEqualIgnoringCase(local.currentFolder(), wanted)) local.showFolder(wanted);
+    run.listingBusy = true;
+    PendingTransfer next;
+    queue.FinishCurrent(&next);
+    target = joinLocalPath(local.currentFolder(), name);
+  });
+
+  // An existing folder is fine; one that cannot be made shows up as failed
+  // downloads of its files.
+  std::error_code error;
+  std::filesystem::create_directory(std::filesystem::path(toUtf8(target)), error);
+
+  std::vector<std::u16string> skipped;
+  ui([&] {
+    local.showFolder(target);
+    const std::u16string folder = remote.currentPath();
+    const std::vector<RemoteRow>& rows = remote.rows();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      if (it->name == u"." || it->name == u"..") continue;
+      if (!isSafeLocalName(it->name)) {
+        skipped.push_back(joinRemotePath(folder, it->name));
+        continue;
+      }
+      queue.AddDownloadAtHead(joinRemotePath(folder, it->name), it->sizeText, target,
+                              it->mayEnter());
+    }
+  });
+  for (auto it = skipped.rbegin(); it != skipped.rend(); ++it) {
+    logRed(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(*it)}));
+  }
+  run.listingBusy = false;
+  return true;
+}
+
+bool RemoteOperations::expandUploadFolder() {
+  RemoteFolderModel& remote = links_.remote;
+  LocalFolderModel& local = links_.local;
+  TransferQueue& queue = links_.queue;
+
+  CurrentItem current;
+  if (!ui([&] {
+        const int index = queue.currentIndex();
+        if (index >= 0) {
+          current.present = true;
+          current.item = queue.at(index);
+        }
+      }) ||
+      !current.present) {
+    return false;
+  }
+  if (!current.item.isFolder()) return true;
+
+  // The rows queued below are the local pane's: a folder that is gone must
+  // not make them the rows of whatever folder the pane still shows.
+  const std::u16string localPath = trimLocalFolder(current.item.sourcePath);
+  bool shown = false;
+  std::u16string remoteNow;
+  ui([&] {
+    shown = local.showFolder(localPath) && local.currentFolder() == localPath;
+    remoteNow = remote.currentPath();
+  });
+  if (!shown) {
+    logRed(fillPattern(str::kRemoteLocalFolderMissing, {std::u16string_view(localPath)}));
+    return false;
+  }
+
+  const std::u16string& wanted =
+      current.item.destinationFolder.empty() ? remoteNow : current.item.destinationFolder;
+  if (!remotePathsEqualIgnoringCase(remoteNow, wanted) && !enterRemoteFolder(wanted)) {
+    return false;
+  }
+
+  ui([&] {
+    PendingTransfer next;
+    queue.FinishCurrent(&next);
+    remoteNow = remote.currentPath();
+  });
+
+  const std::size_t slash = localPath.rfind(u'/');
+  const std::u16string name =
+      slash == std::u16string::npos ? localPath : localPath.substr(slash + 1);
+  if (name.empty()) return false;  // the root has no name to create
+  const std::u16string newFolder = joinRemotePath(remoteNow, name);
+  std::optional<std::string> argument = wire(relative() ? name : newFolder);
+  if (!argument || !session_.connection().makeFolder(*argument)) return false;
+
+  ui([&] { remote.setSkipCacheOnce(true); });
+  if (!enterRemoteFolder(newFolder)) return false;
+
+  ui([&] {
+    const std::u16string destination = remote.currentPath();
+    const std::vector<LocalRow>& rows = local.rows();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      queue.AddUploadAtHead(local.fullPath(it->name), it->sizeText, destination, it->isFolder);
+    }
+  });
+  return true;
+}
+
+}  // namespace velkaro

@@ -1,0 +1,62 @@
+#pragma once
+// Path rules of the remote file tree, all on UTF-16 text. Remote paths are
+// joined with "/" unless the folder already uses "\" (servers that speak in
+// drive paths), and folder changes by relative steps cut a path into
+// components. Pure functions.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velkaro {
+
+// folder + separator + name, the separator being "\" when the folder holds a
+// backslash and "/" otherwise; every run of that separator in the result is
+// made single ("/" + "a" gives "/a", "C:\" + "x" gives "C:\x").
+std::u16string joinRemotePath(std::u16string_view folder, std::u16string_view name);
+
+// folder + "/" + name with doubled "/" made single, whatever separator the
+// folder uses (the search walk and link targets build paths this way).
+std::u16string joinRemoteSlash(std::u16string_view folder, std::u16string_view name);
+
+struct RemoteParent {
+  std::u16string parent;  // the folder that holds the entry
+  std::u16string child;   // the entry's own name; empty for a root
+};
+
+// Parent and child name. The separator is "\" when the path holds one, else
+// "/". The parent of "/x" is "/", the parent of "/" is "/" itself; a parent
+// ending in ":" keeps its separator ("C:\x" -> "C:\"). A path without any
+// separator is its own parent, with an empty child.
+RemoteParent splitRemoteParent(std::u16string_view path);
+inline std::u16string parentPath(std::u16string_view path) {
+  return splitRemoteParent(path).parent;
+}
+
+// What a command names an entry by: the bare entry name when the session uses
+// relative paths, else the full path unchanged.
+std::u16string serverPath(std::u16string_view path, bool relative);
+
+// The components a relative folder change walks: "/a/b" -> "/", "a", "b";
+// "C:/x/y" -> "C:/", "x", "y"; "a" -> "a". Empty components (from "//") are
+// left out: a CWD without a name would fail or mean something else.
+std::vector<std::u16string> remotePathComponents(std::u16string_view path);
+
+// Whole-path comparison ignoring letter case, as folder paths are compared
+// between the panes and the queue.
+bool remotePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b);
+
+// The folder a PWD reply names: between the first double quote and the next
+// (to the end without a second one); the whole reply, code included, without
+// any quote. A line break left at the end is not part of the path.
+std::u16string folderFromPwdReply(std::u16string_view reply);
+
+// The last element of a remote path: after the last "\", or after the last "/"
+// when there is no backslash.
+std::u16string remoteLeafName(std::u16string_view path);
+
+// Whether a name that came from a server may become one element of a local
+// path. Not ".", "..", empty, and no "/", "\" or NUL: a listing that names an
+// entry "../x" must not make a download write outside the chosen folder.
+bool isSafeLocalName(std::u16string_view name);
+
+}  // namespace velkaro

@@ -1,0 +1,170 @@
+// The two walks over a remote folder tree: the recursive delete and the
+// server search. Both descend into folders the server names, so both carry
+// their own guards against trees that never end.
+#include <unordered_set>
+
+#include "engine/ftp_session.h"
+#include "engine/remote_folder_model.h"
+#include "engine/remote_operations.h"
+#include "engine/remote_path.h"
+#include "engine/remote_search_sink.h"
+#include "engine/session_log.h"
+#include "engine/text_pattern.h"
+#include "res/strings_remote.h"
+
+namespace velkaro {
+
+namespace {
+
+bool isDotEntry(const std::u16string& name) { return name == u"." || name == u".."; }
+
+}  // namespace
+
+// --- Recursive delete -------------------------------------------------------------
+//
+// Iterative and depth first, always deleting inside the folder it stands in:
+// list, delete the files up to the first sub-folder, enter it, and so on; a
+// folder found without sub-folders is left and removed. The depth counts the
+// folders entered below the start, so the walk ends with the start folder
+// itself whatever form of its path the server reports (a path given with a
+// link or in other letter case must not make it carry on with the parent).
+
+int RemoteOperations::deleteTree(std::u16string_view start) {
+  FtpConnection& connection = session_.connection();
+  RemoteFolderModel& remote = links_.remote;
+  int rc = changeRemoteFolder(start);
+  if (rc <= 0) return rc;
+
+  int depth = 0;
+  std::unordered_set<std::u16string> entered;       // folders gone into
+  std::unordered_set<std::u16string> deletedFiles;  // files DELE accepted
+  for (;;) {
+    rc = listCurrentFolder();
+    if (rc <= 0) return rc;
+    std::u16string folder;
+    std::vector<RemoteRow> rows;
+    if (!ui([&] {
+          folder = remote.currentPath();
+          rows = remote.rows();
+        })) {
+      return 0;
+    }
+
+    bool descended = false;
+    for (const RemoteRow& row : rows) {
+      if (isDotEntry(row.name) || row.isLink()) continue;
+      // A name that is a path of its own would make the command reach
+      // outside the folder being deleted.
+      if (!isSafeLocalName(row.name)) {
+        logRed(fillPattern(str::kRemoteTreeOddName, {std::u16string_view(row.name)}));
+        return 0;
+      }
+      const std::u16string path = joinRemotePath(folder, row.name);
+      if (row.mayEnter()) {
+        if (depth >= limits_.maxDepth) {
+          logRed(fillPattern(str::kRemoteTreeTooDeep, {std::u16string_view(path)}));
+          return 0;
+        }
+        // A folder that is still listed after it was removed would be
+        // entered for ever.
+        if (entered.size() >= limits_.maxFolders || !entered.insert(path).second) {
+          logRed(fillPattern(str::kRemoteTreeRepeat, {std::u16string_view(path)}));
+          return 0;
+        }
+        rc = changeRemoteFolder(path);
+        if (rc <= 0) return rc;
+        ++depth;
+        descended = true;
+        break;
+      }
+      if (!deletedFiles.insert(path).second) {
+        logRed(fillPattern(str::kRemoteTreeRepeat, {std::u16string_view(path)}));
+        return 0;
+      }
+      std::optional<std::string> argument = wire(serverPath(path, relative()));
+      if (!argument || !connection.deleteFile(*argument)) {
+        const int code = argument ? commandFailure() : 0;
+        logRed(str::kRemoteDeleteFailed);
+        return code;
+      }
+    }
+    if (descended) continue;
+
+    // No files left and no sub-folder: leave the folder and remove it.
+    rc = changeRemoteFolder(parentPath(folder));
+    if (rc <= 0) return rc;
+    std::optional<std::string> argument = wire(serverPath(folder, relative()));
+    if (!argument || !connection.removeFolder(*argument)) {
+      const int code = argument ? commandFailure() : 0;
+      logRed(str::kRemoteDeleteFailed);
+      return code;
+    }
+    ui([&] { remote.dropCachedFolder(folder, false); });
+    if (depth == 0) return listCurrentFolder();  // the start folder is gone
+    --depth;
+  }
+}
+
+// --- Server search walk -----------------------------------------------------------
+
+struct RemoteOperations::SearchState {
+  std::unordered_set<std::u16string> requested;  // paths asked for
+  std::unordered_set<std::u16string> reported;   // folders as the listing named them
+  std::size_t folders = 0;
+};
+
+int RemoteOperations::searchServer() {
+  RemoteFolderModel& remote = links_.remote;
+  std::u16string remembered;
+  ui([&] {
+    remembered = remote.currentPath();
+    remote.setSearchWalkActive(true);
+  });
+
+  SearchState state;
+  walkSearchFolder(state, remembered, 0, 0);
+
+  std::u16string now;
+  ui([&] {
+    remote.setSearchWalkActive(false);
+    if (RemoteSearchSink* sink = remote.searchSink()) sink->searchFinished();
+    now = remote.currentPath();
+  });
+  if (now != remembered && changeRemoteFolder(remembered) > 0) listRemoteFolder(remembered);
+  return 1;
+}
+
+bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string& path, int depth,
+                                        int links) {
+  // Seen before under this very path: nothing new below it.
+  if (!state.requested.insert(path).second) return true;
+  if (++state.folders > limits_.maxFolders) return false;
+  if (changeRemoteFolder(path) <= 0 || listRemoteFolder(path) <= 0) return false;
+
+  RemoteFolderModel& remote = links_.remote;
+  std::u16string reported;
+  std::vector<std::pair<std::u16string, bool>> children;  // path, reached through a link
+  if (!ui([&] {
+        reported = remote.currentPath();
+        for (const RemoteRow& row : remote.rows()) {
+          if (!row.mayEnter() || isDotEntry(row.name)) continue;
+          children.emplace_back(joinRemoteSlash(path, row.name), row.isLink());
+        }
+      })) {
+    return false;
+  }
+  // A link into a folder already walked: the server names it by its real
+  // path, and that one has been searched.
+  if (!state.reported.insert(reported).second) return true;
+
+  for (const auto& [child, isLink] : children) {
+    // Servers that name folders by the links that led there make a cycle
+    // look like an endless tree; depth and links followed bound it.
+    if (depth + 1 > limits_.maxDepth) continue;
+    if (isLink && links + 1 > limits_.maxLinksFollowed) continue;
+    if (!walkSearchFolder(state, child, depth + 1, links + (isLink ? 1 : 0))) return false;
+  }
+  return true;
+}
+
+}  // namespace velkaro
