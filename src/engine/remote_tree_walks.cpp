@@ -18,6 +18,16 @@ namespace {
 
 bool isDotEntry(const std::u16string& name) { return name == u"." || name == u".."; }
 
+// Whether a listed name, joined to the folder, stays one entry of it: no
+// "/", no NUL, and no "\" where the folder's paths use it.
+bool isOneElement(const std::u16string& name, const std::u16string& folder) {
+  if (name.empty() || name.find(u'/') != std::u16string::npos ||
+      name.find(u'\0') != std::u16string::npos) {
+    return false;
+  }
+  return folder.find(u'\\') == std::u16string::npos || name.find(u'\\') == std::u16string::npos;
+}
+
 }  // namespace
 
 // --- Recursive delete -------------------------------------------------------------
@@ -55,7 +65,7 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
       if (isDotEntry(row.name) || row.isLink()) continue;
       // A name that is a path of its own would make the command reach
       // outside the folder being deleted.
-      if (!isSafeLocalName(row.name)) {
+      if (!isOneElement(row.name, folder)) {
         logRed(fillPattern(str::kRemoteTreeOddName, {std::u16string_view(row.name)}));
         return 0;
       }
