@@ -1,0 +1,290 @@
+#include "cli/cli_jobs.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/cli_console.h"
+#include "cli/cli_paths.h"
+#include "cli/cli_text.h"
+#include "engine/data_transfer.h"
+#include "engine/listing_parser.h"
+#include "engine/session_error.h"
+#include "engine/session_log.h"
+#include "engine/session_run_state.h"
+#include "engine/transfer_status.h"
+#include "engine/ui_dispatcher.h"
+#include "platform/codepage.h"
+#include "store/app_settings.h"
+#include "store/file_type_info.h"
+
+namespace velkaro::cli {
+
+namespace {
+
+// Sets a run flag for the length of a body, so that a stop closes only the
+// data connection and the session stays for the QUIT.
+class FlagScope {
+ public:
+  explicit FlagScope(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
+const RemoteRow* findRow(const std::vector<RemoteRow>& rows, std::u16string_view name) {
+  for (const RemoteRow& row : rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+bool isFolderRow(const RemoteRow* row) {
+  return row && row->mayEnter() && !row->isLink();
+}
+
+std::optional<std::uint64_t> knownSize(const RemoteRow* row) {
+  if (!row || row->sizeText.empty()) return std::nullopt;
+  return row->sizeValue();
+}
+
+// Size of a local regular file; nullopt when there is none.
+std::optional<std::uint64_t> localFileSize(const std::u16string& path) {
+  std::error_code ec;
+  const std::filesystem::path native(toUtf8(path));
+  if (!std::filesystem::is_regular_file(native, ec)) return std::nullopt;
+  std::uintmax_t size = std::filesystem::file_size(native, ec);
+  if (ec) return std::nullopt;
+  return static_cast<std::uint64_t>(size);
+}
+
+}  // namespace
+
+SessionJobHooks CliJobs::hooks() {
+  SessionJobHooks hooks;
+  hooks.listFolder = [this](FtpSession& session) { return listBody(session); };
+  hooks.runQueue = [this](FtpSession& session) { return transferBody(session); };
+  return hooks;
+}
+
+int CliJobs::listBody(FtpSession& session) {
+  rows_.clear();
+  int rc = listRows(session, rows_);
+  if (rc != 0) {
+    failed(session, "listing " + toUtf8(currentPath_), rc);
+    return rc < 0 ? rc : 0;
+  }
+  return 1;
+}
+
+int CliJobs::listRows(FtpSession& session, std::vector<RemoteRow>& rows) {
+  FtpConnection& connection = session.connection();
+  int rc;
+  {
+    FlagScope active(session.runState().listingActive);
+    DataTransfer transfer(connection, nullptr);
+    rc = transfer.listData(true);
+  }
+  if (rc != 0) return rc;
+  ListingParser parser;
+  PlainFileTypeInfo types;
+  const bool utf8 = session.settings().useUtf8;
+  for (const RemoteEntry& entry : parser.parseListing(connection.listingBuffer())) {
+    rows.push_back(buildRemoteRow(entry, utf8, types));
+  }
+  connection.listingBuffer().clear();
+  return 0;
+}
+
+bool CliJobs::enterFolder(FtpSession& session, const std::u16string& folder) {
+  if (folder.empty() || folder == currentPath_) return true;
+  std::optional<std::string> wire = session.toWire(folder);
+  if (!wire) {
+    console_.message("cannot name the folder " + toUtf8(folder) + " in the server's code page");
+    return false;
+  }
+  if (!session.connection().changeFolder(*wire)) {
+    failed(session, "cannot change to the folder " + toUtf8(folder),
+           session.connection().errorCode());
+    return false;
+  }
+  currentPath_ = folder;
+  return true;
+}
+
+int CliJobs::transferBody(FtpSession& session) {
+  FlagScope running(session.runState().queueRunning);
+  int rc =
+      plan_.direction == TransferPlan::Direction::Download ? download(session) : upload(session);
+  if (status_) session.ui().call([this] { status_->endTransfer(); });
+  return rc;
+}
+
+char CliJobs::typeFor(FtpSession& session, std::u16string_view path) {
+  const AppSettings& settings = session.settings();
+  char letter = settings.transferMode == TransferMode::Binary ? 'I'
+                : settings.transferMode == TransferMode::Ascii
+                    ? 'A'
+                    : autoTransferType(path, settings.asciiFile);
+  session.runState().autoType = letter;
+  return letter;
+}
+
+void CliJobs::sendType(FtpSession& session, char letter) {
+  SessionRunState& state = session.runState();
+  if (letter != state.lastTypeSent.load() && session.connection().setType(letter)) {
+    state.lastTypeSent = letter;
+  }
+}
+
+void CliJobs::failed(FtpSession& session, const std::string& what, int code) {
+  // RETR, APPE and REST refusals log their own message already.
+  if (code != kErrRetrRefused && code != kErrAppendRefused && code != kErrRestRefused) {
+    session.log().error(code);
+  }
+  console_.message(what + ": " +
+                   failureText(code, session.fromWire(session.connection().replyText())));
+}
+
+int CliJobs::download(FtpSession& session) {
+  SessionRunState& state = session.runState();
+  const RemoteSplit split = splitRemote(plan_.remotePath);
+  if (!isPlainName(split.name)) {
+    console_.message(toUtf8(plan_.remotePath) + " names no file");
+    return 0;
+  }
+  if (!enterFolder(session, split.folder)) return 0;
+
+  std::vector<RemoteRow> rows;
+  if (int rc = listRows(session, rows); rc != 0) {
+    failed(session, "listing " + toUtf8(currentPath_), rc);
+    return rc < 0 ? rc : 0;
+  }
+  const RemoteRow* row = findRow(rows, split.name);
+  if (isFolderRow(row)) {
+    console_.message(toUtf8(plan_.remotePath) + " is a folder");
+    return 0;
+  }
+  const std::optional<std::uint64_t> remoteSize = knownSize(row);
+  state.transferSize = remoteSize.value_or(0);
+  state.resumeOffset = 0;
+
+  const char type = typeFor(session, plan_.localPath);
+  if (plan_.resume) {
+    if (std::optional<std::uint64_t> have = localFileSize(plan_.localPath)) {
+      if (remoteSize && *have == *remoteSize) {
+        console_.message(toUtf8(plan_.localPath) + " is complete already");
+        return 1;
+      }
+      if (type == 'A') {
+        console_.message("ASCII transfers cannot resume; fetching the whole file");
+      } else if (remoteSize && *have > *remoteSize) {
+        console_.message("the local file is larger than the remote one; fetching the whole file");
+      } else {
+        state.resumeOffset = *have;
+      }
+    }
+  }
+
+  std::optional<std::string> remote =
+      session.toWire(session.settings().relative ? split.name : plan_.remotePath);
+  if (!remote) {
+    console_.message("cannot name " + toUtf8(plan_.remotePath) + " in the server's code page");
+    return 0;
+  }
+  sendType(session, type);
+  if (status_) session.ui().call([this] { status_->beginTransfer(); });
+  DataTransfer transfer(session.connection(), status_);
+  TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
+  int rc = transfer.download(request);
+  if (rc == kErrRestRefused) {
+    // The server cannot resume: fetch the whole file instead.
+    session.log().error(kErrRestRefused);
+    state.resumeOffset = 0;
+    request.resumeOffset = 0;
+    rc = transfer.download(request);
+  }
+  if (rc != 0) {
+    failed(session, "get " + toUtf8(plan_.remotePath), rc);
+    return rc < 0 ? rc : 0;
+  }
+  return 1;
+}
+
+int CliJobs::upload(FtpSession& session) {
+  SessionRunState& state = session.runState();
+  const std::optional<std::uint64_t> localSize = localFileSize(plan_.localPath);
+  if (!localSize) {
+    console_.message("cannot open the local file " + toUtf8(plan_.localPath));
+    return 0;
+  }
+
+  RemoteSplit split = splitRemote(plan_.remotePath);
+  if (!isPlainName(split.name)) {
+    console_.message(toUtf8(plan_.remotePath) + " names no file");
+    return 0;
+  }
+  if (!enterFolder(session, split.folder)) return 0;
+  std::vector<RemoteRow> rows;
+  if (int rc = listRows(session, rows); rc != 0) {
+    failed(session, "listing " + toUtf8(currentPath_), rc);
+    return rc < 0 ? rc : 0;
+  }
+  const RemoteRow* row = findRow(rows, split.name);
+  if (isFolderRow(row)) {
+    // "put file folder" puts the file into that folder under its own name.
+    split.folder = joinRemote(currentPath_, split.name);
+    split.name = fromUtf8(localBaseName(toUtf8(plan_.localPath)));
+    if (!enterFolder(session, split.folder)) return 0;
+    rows.clear();
+    if (int rc = listRows(session, rows); rc != 0) {
+      failed(session, "listing " + toUtf8(currentPath_), rc);
+      return rc < 0 ? rc : 0;
+    }
+    row = findRow(rows, split.name);
+    if (isFolderRow(row)) {
+      console_.message(toUtf8(joinRemote(split.folder, split.name)) + " is a folder");
+      return 0;
+    }
+  }
+  const std::u16string remotePath = joinRemote(currentPath_, split.name);
+  state.transferSize = *localSize;
+  state.resumeOffset = 0;
+
+  const char type = typeFor(session, plan_.localPath);
+  if (plan_.resume) {
+    if (std::optional<std::uint64_t> there = knownSize(row)) {
+      if (*there == *localSize) {
+        console_.message(toUtf8(remotePath) + " is complete already");
+        return 1;
+      }
+      if (type == 'A') {
+        console_.message("ASCII transfers cannot resume; sending the whole file");
+      } else if (*there > *localSize) {
+        console_.message("the remote file is larger than the local one; sending the whole file");
+      } else {
+        state.resumeOffset = *there;
+      }
+    }
+  }
+
+  std::optional<std::string> remote =
+      session.toWire(session.settings().relative ? split.name : remotePath);
+  if (!remote) {
+    console_.message("cannot name " + toUtf8(remotePath) + " in the server's code page");
+    return 0;
+  }
+  sendType(session, type);
+  if (status_) session.ui().call([this] { status_->beginTransfer(); });
+  DataTransfer transfer(session.connection(), status_);
+  int rc = transfer.upload({*remote, plan_.localPath, state.resumeOffset, state.transferSize});
+  if (rc != 0) {
+    failed(session, "put " + toUtf8(remotePath), rc);
+    return rc < 0 ? rc : 0;
+  }
+  return 1;
+}
+
+}  // namespace velkaro::cli

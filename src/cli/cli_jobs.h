@@ -1,0 +1,68 @@
+#pragma once
+// The bodies velkaro-cli runs on the session worker through the job hooks:
+// the folder listing (ListFolder) and one file transfer (RunQueue), built
+// from the engine's data transfers and listing parser the way the queue run
+// and the remote pane use them. Each body prints its own failure message.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ftp_session.h"
+#include "store/remote_row.h"
+
+namespace velkaro {
+class TransferStatus;
+}
+
+namespace velkaro::cli {
+
+class Console;
+
+struct TransferPlan {
+  enum class Direction { Download, Upload };
+  Direction direction = Direction::Download;
+  std::u16string remotePath;  // absolute, from the current folder
+  std::u16string localPath;   // the local file (UTF-16 of its UTF-8 name)
+  bool resume = false;
+};
+
+class CliJobs {
+ public:
+  CliJobs(Console& console, TransferStatus* status) : console_(console), status_(status) {}
+
+  // Hooks for the session: ListFolder lists the current folder into rows(),
+  // RunQueue carries out the plan set with setPlan.
+  SessionJobHooks hooks();
+
+  // Set while no job runs.
+  void setCurrentPath(std::u16string path) { currentPath_ = std::move(path); }
+  void setPlan(TransferPlan plan) { plan_ = std::move(plan); }
+
+  // Read after the job has ended.
+  const std::vector<RemoteRow>& rows() const { return rows_; }
+  const std::u16string& currentPath() const { return currentPath_; }
+
+  // The bodies (public for the hooks).
+  int listBody(FtpSession& session);
+  int transferBody(FtpSession& session);
+
+ private:
+  // LIST of the current folder into rows; 0 or a SessionError code.
+  int listRows(FtpSession& session, std::vector<RemoteRow>& rows);
+  // CWD unless the folder is the current one already.
+  bool enterFolder(FtpSession& session, const std::u16string& folder);
+  int download(FtpSession& session);
+  int upload(FtpSession& session);
+  // TYPE when the letter differs from the one the server has.
+  void sendType(FtpSession& session, char letter);
+  char typeFor(FtpSession& session, std::u16string_view path);
+  void failed(FtpSession& session, const std::string& what, int code);
+
+  Console& console_;
+  TransferStatus* status_;
+  std::u16string currentPath_;
+  TransferPlan plan_;
+  std::vector<RemoteRow> rows_;
+};
+
+}  // namespace velkaro::cli

@@ -1,0 +1,202 @@
+#include "cli/cli_options.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+namespace velkaro::cli {
+
+namespace {
+
+struct CommandSpec {
+  const char* name;
+  CliCommand command;
+  std::size_t minArgs;
+  std::size_t maxArgs;  // SIZE_MAX: no limit
+  const char* synopsis;
+};
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+
+constexpr CommandSpec kCommands[] = {
+    {"ls", CliCommand::List, 0, 1, "ls [PATH]"},
+    {"get", CliCommand::Get, 1, 2, "get REMOTE [LOCAL]"},
+    {"put", CliCommand::Put, 1, 2, "put LOCAL [REMOTE]"},
+    {"quote", CliCommand::Quote, 1, kAny, "quote LINE..."},
+};
+
+const CommandSpec* findCommand(std::string_view name) {
+  for (const CommandSpec& spec : kCommands) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+const CommandSpec& specOf(CliCommand command) {
+  for (const CommandSpec& spec : kCommands) {
+    if (spec.command == command) return spec;
+  }
+  return kCommands[0];
+}
+
+// Seconds from 1 to one day; anything else is a typing error.
+std::optional<unsigned> parseSeconds(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value < 1 || value > 86400) return std::nullopt;
+  return value;
+}
+
+// Arguments become remote paths and command lines: they must be UTF-8 and
+// free of control characters (a line break would end the FTP command).
+std::string checkArgumentText(const std::string& arg) {
+  for (unsigned char c : arg) {
+    if (c < 0x20 || c == 0x7f) return "argument \"" + arg + "\" holds a control character";
+  }
+  bool lost = false;
+  toWide(arg, CodePage::Utf8, &lost);
+  if (lost) return "argument \"" + arg + "\" is not valid UTF-8";
+  return {};
+}
+
+CliParse usage(std::string error) {
+  CliParse parse;
+  parse.outcome = CliParse::Outcome::Usage;
+  parse.error = std::move(error);
+  return parse;
+}
+
+}  // namespace
+
+const char* commandName(CliCommand command) {
+  return specOf(command).name;
+}
+
+CliParse parseCliArguments(const std::vector<std::string>& args) {
+  CliParse parse;
+  CliOptions& o = parse.options;
+  std::vector<std::string> positional;
+  bool ascii = false;
+  bool binary = false;
+
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> inlineValue;
+    if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    auto flag = [&](bool& target) {
+      if (inlineValue) return false;
+      target = true;
+      return true;
+    };
+    bool ok = true;
+    if (name == "-h" || name == "--help") {
+      parse.outcome = CliParse::Outcome::Help;
+      return parse;
+    } else if (name == "--version") {
+      parse.outcome = CliParse::Outcome::Version;
+      return parse;
+    } else if (name == "--active") {
+      ok = flag(o.active);
+    } else if (name == "--utf8") {
+      ok = flag(o.utf8);
+    } else if (name == "--relative") {
+      ok = flag(o.relative);
+    } else if (name == "--log") {
+      ok = flag(o.log);
+    } else if (name == "--resume") {
+      ok = flag(o.resume);
+    } else if (name == "--ascii") {
+      ok = flag(ascii);
+    } else if (name == "--binary") {
+      ok = flag(binary);
+    } else if (name == "--timeout") {
+      std::string value;
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return usage("--timeout needs a number of seconds");
+      }
+      std::optional<unsigned> seconds = parseSeconds(value);
+      if (!seconds)
+        return usage("--timeout takes whole seconds from 1 to 86400, not \"" + value + "\"");
+      o.timeoutSeconds = *seconds;
+    } else {
+      return usage("unknown option " + arg);
+    }
+    if (!ok) return usage("option " + name + " takes no value");
+  }
+
+  if (ascii && binary) return usage("--ascii and --binary exclude each other");
+  if (ascii) o.mode = TransferMode::Ascii;
+  if (binary) o.mode = TransferMode::Binary;
+
+  if (positional.empty()) return usage("no server address given");
+  o.url = positional[0];
+  if (positional.size() < 2) return usage("no command given");
+  const CommandSpec* spec = findCommand(positional[1]);
+  if (!spec) return usage("unknown command \"" + positional[1] + "\"");
+  o.command = spec->command;
+  o.args.assign(positional.begin() + 2, positional.end());
+  if (o.args.size() < spec->minArgs || o.args.size() > spec->maxArgs) {
+    return usage(std::string("usage: ") + spec->synopsis);
+  }
+  for (const std::string& arg : o.args) {
+    if (std::string problem = checkArgumentText(arg); !problem.empty()) return usage(problem);
+  }
+  if (o.resume && o.command != CliCommand::Get && o.command != CliCommand::Put) {
+    return usage("--resume applies to get and put only");
+  }
+  parse.outcome = CliParse::Outcome::Run;
+  return parse;
+}
+
+std::string usageText() {
+  std::string text =
+      "usage: velkaro-cli [options] ftp://[user[:password]@]host[:port]/[path] COMMAND [ARGS]\n"
+      "\n"
+      "commands:\n";
+  for (const CommandSpec& spec : kCommands) text += std::string("  ") + spec.synopsis + "\n";
+  text +=
+      "\n"
+      "options:\n"
+      "  --active           active data connections (PORT) instead of passive (PASV)\n"
+      "  --utf8             send paths and commands in UTF-8 instead of the ANSI code page\n"
+      "  --relative         send bare names after changing into the folder\n"
+      "  --ascii, --binary  transfer type (default: by extension)\n"
+      "  --resume           get/put: continue a partial file\n"
+      "  --timeout SECONDS  reply and data connection time-out\n"
+      "  --log              the session log on standard error, each line after its colour\n"
+      "  -h, --help         this text\n"
+      "  --version          the program version\n"
+      "\n"
+      "Without a user name the log-on is anonymous. The path of the address is the\n"
+      "folder to start in; relative REMOTE paths are taken from there.\n"
+      "ls prints name, size, date and attributes separated by tabs; control\n"
+      "characters and \"\\\" in names are written as \\xNN and \\\\.\n"
+      "\n"
+      "exit status: 0 success, 1 the command failed, 2 bad command line,\n"
+      "3 no connection or log-on, 130 interrupted\n";
+  return text;
+}
+
+}  // namespace velkaro::cli

@@ -1,0 +1,98 @@
+#pragma once
+// The engine as velkaro-cli drives it: an FtpSession with a TaskQueueDispatcher
+// thread as its "UI thread", the console as log and progress, and this object
+// as the main frame and remote pane the worker reports to. The main thread
+// submits one job at a time (through the UI thread, as the GUI does) and
+// waits for its end.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_console.h"
+#include "engine/ftp_session.h"
+#include "engine/remote_pane_link.h"
+#include "engine/session_host.h"
+#include "engine/session_log.h"
+#include "engine/session_prompts.h"
+#include "engine/task_queue_dispatcher.h"
+#include "store/app_settings.h"
+
+namespace velkaro::cli {
+
+// Set by SIGINT and SIGTERM; the waiting main thread then stops the job.
+void installInterruptHandlers();
+bool interruptRequested();
+
+enum class JobEnd {
+  Succeeded,    // the job's result was 1
+  Failed,       // it ran and failed
+  Refused,      // the session did not take it (not connected)
+  TimedOut,     // the caller's time limit passed; the job was stopped
+  Interrupted,  // SIGINT or SIGTERM; the job was stopped
+};
+
+class CliSession : private SessionHost, private RemotePaneLink, private SessionPrompts {
+ public:
+  CliSession(const AppSettings& settings, Console& console);
+  ~CliSession() override;
+  CliSession(const CliSession&) = delete;
+  CliSession& operator=(const CliSession&) = delete;
+
+  // Before start(): the bodies of the hook jobs.
+  void setHooks(SessionJobHooks hooks);
+  bool start();
+
+  // Submits a job and waits for its end. limitSeconds > 0 stops the job once
+  // that much time has passed (the connect phase uses it).
+  JobEnd run(SessionJobKind kind, std::u16string_view argument1 = {},
+             std::u16string_view argument2 = {}, unsigned limitSeconds = 0);
+
+  // The remote folder the log-on reported (PWD).
+  std::u16string currentPath();
+  // Runs fn on the UI thread while no job runs (the worker is idle).
+  void onUiThread(const std::function<void()>& fn) { ui_.call(fn); }
+
+  FtpSession& session() { return *session_; }
+  const AppSettings& settings() const { return settings_; }
+  Console& console() { return console_; }
+  UiDispatcher& ui() { return ui_; }
+
+  // Sends QUIT when still connected, then stops the worker and the UI thread.
+  void close();
+
+ private:
+  // SessionHost
+  void jobFinished(SessionJobKind kind, int result) override;
+  void refreshRemote() override {}
+  void disconnectCommand() override {}
+  void setConnectedTitle(std::u16string_view) override {}
+  void clearSearchResults() override {}
+  // RemotePaneLink
+  void repaint() override {}
+  void clearRows() override {}
+  void clearFolderHistory() override {}
+  void clearSearchWord() override {}
+  void setCurrentPath(std::u16string_view path) override;
+  // SessionPrompts: the password is read from the terminal without echo;
+  // without a terminal it is empty.
+  std::u16string askPassword() override;
+
+  const AppSettings& settings_;
+  Console& console_;
+  TaskQueueDispatcher ui_;
+  ConsoleLogSink sink_;
+  SessionLog log_;
+  std::unique_ptr<FtpSession> session_;
+
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  int finishedCount_ = 0;
+  int lastResult_ = 0;
+  std::u16string currentPath_;  // UI thread
+  bool closed_ = false;
+};
+
+}  // namespace velkaro::cli
