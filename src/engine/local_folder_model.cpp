@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path diskPath(std::u16string_view path) { return fs::path(toUtf8(path)); }
+fs::path diskPath(std::u16string_view path) {
+  return fs::path(toUtf8(path));
+}
 
 std::u16string extensionOf(std::u16string_view name) {
   const std::size_t dot = name.rfind(u'.');
@@ -30,7 +32,9 @@ std::int64_t toUnixSeconds(fs::file_time_type time) {
 
 }  // namespace
 
-std::uint64_t LocalRow::sizeValue() const { return readSizeText(sizeText); }
+std::uint64_t LocalRow::sizeValue() const {
+  return readSizeText(sizeText);
+}
 
 std::u16string joinLocalPath(std::u16string_view folder, std::u16string_view name) {
   std::u16string joined(folder);
@@ -104,8 +108,10 @@ void LocalFolderModel::sortRows() {
         const std::uint64_t y = b.sizeValue();
         return x < y ? -1 : (x > y ? 1 : 0);
       }
-      case LocalColumn::Date: return a.modified < b.modified ? -1 : (a.modified > b.modified ? 1 : 0);
-      case LocalColumn::Type: return compareTextIgnoringCase(extensionOf(a.name), extensionOf(b.name));
+      case LocalColumn::Date:
+        return a.modified < b.modified ? -1 : (a.modified > b.modified ? 1 : 0);
+      case LocalColumn::Type:
+        return compareTextIgnoringCase(extensionOf(a.name), extensionOf(b.name));
       case LocalColumn::Name:
       default: return compareTextIgnoringCase(a.name, b.name);
     }

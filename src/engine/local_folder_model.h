@@ -42,9 +42,9 @@ class LocalFolderModel {
   LocalFolderModel(const LocalFolderModel&) = delete;
   LocalFolderModel& operator=(const LocalFolderModel&) = delete;
 
-  // Shows a folder: a path that names an existing folder becomes the current folder, without a trailing "/" unless it is "/", and
-  // its rows are read from the disk. An empty path re-reads the current
-  // folder. false, with nothing changed, for a path that is not accepted.
+  // Shows a folder: a path that names an existing folder becomes the current folder, without a
+  // trailing "/" unless it is "/", and its rows are read from the disk. An empty path re-reads the
+  // current folder. false, with nothing changed, for a path that is not accepted.
   bool showFolder(std::u16string_view path);
   // Re-reads the current folder.
   void refresh();

@@ -186,7 +186,8 @@ int RemoteOperations::moveSelection(u16string_view targetFolder) {
     const std::u16string source = entryServerForm(current, row.name);
     const char16_t sep = current.find(u'\\') == std::u16string::npos ? u'/' : u'\\';
     const std::u16string destination = joinWith(targetFolder, row.name, sep);
-    logBlue(fillPattern(str::kRemoteMoveEntry, {u16string_view(source), u16string_view(destination)}));
+    logBlue(
+        fillPattern(str::kRemoteMoveEntry, {u16string_view(source), u16string_view(destination)}));
     std::optional<std::string> from = wire(source);
     std::optional<std::string> to = from ? wire(destination) : std::nullopt;
     if (!from || !to || !connection.rename(*from, *to)) {
@@ -197,8 +198,7 @@ int RemoteOperations::moveSelection(u16string_view targetFolder) {
     }
     ++moved;
     // Moving into the folder the entry is in leaves it there.
-    const bool stays =
-        remotePathsEqualIgnoringCase(withoutTrailingSlash(targetFolder), current);
+    const bool stays = remotePathsEqualIgnoringCase(withoutTrailingSlash(targetFolder), current);
     ui([&] {
       if (row.mayEnter()) {
         remote.dropCachedFolder(joinRemotePath(current, row.name), true);
@@ -242,7 +242,8 @@ int RemoteOperations::setPermissions(int mode) {
   int outcome = names.empty() ? 0 : 1;
   for (const std::u16string& name : names) {
     const std::u16string command = fillPattern(
-        u"SITE CHMOD %d %s", {static_cast<std::int64_t>(mode), u16string_view(entryServerForm(current, name))});
+        u"SITE CHMOD %d %s",
+        {static_cast<std::int64_t>(mode), u16string_view(entryServerForm(current, name))});
     std::optional<std::string> line = wire(command);
     if (!line || !session_.connection().raw(*line, {})) {
       outcome = line ? commandFailure() : 0;

@@ -22,7 +22,9 @@ RemoteFolderModel::RemoteFolderModel(DirectoryCache& cache, FileTypeInfo& types)
 
 // --- RemotePaneLink -----------------------------------------------------------
 
-void RemoteFolderModel::repaint() { changed(RemoteModelChange::Kind::Repaint); }
+void RemoteFolderModel::repaint() {
+  changed(RemoteModelChange::Kind::Repaint);
+}
 
 void RemoteFolderModel::clearRows() {
   aboutToChange(RemoteModelChange::Kind::RowsReset);
@@ -37,7 +39,9 @@ void RemoteFolderModel::clearFolderHistory() {
   changed(RemoteModelChange::Kind::FolderHistory);
 }
 
-void RemoteFolderModel::clearSearchWord() { setSearchWord({}); }
+void RemoteFolderModel::clearSearchWord() {
+  setSearchWord({});
+}
 
 void RemoteFolderModel::setCurrentPath(std::u16string_view path) {
   std::u16string trimmed(path);
@@ -220,7 +224,9 @@ bool RemoteFolderModel::showCachedFolder(std::u16string_view path) {
   return true;
 }
 
-void RemoteFolderModel::storeRows() { cache_.StoreFolder(currentPath_, rows_); }
+void RemoteFolderModel::storeRows() {
+  cache_.StoreFolder(currentPath_, rows_);
+}
 
 void RemoteFolderModel::dropCachedFolder(std::u16string_view path, bool withSubfolders) {
   cache_.DropFolder(path, withSubfolders);
@@ -228,7 +234,9 @@ void RemoteFolderModel::dropCachedFolder(std::u16string_view path, bool withSubf
 
 // --- Job ends ---------------------------------------------------------------------
 
-void RemoteFolderModel::listingDone() { changed(RemoteModelChange::Kind::ListingDone); }
+void RemoteFolderModel::listingDone() {
+  changed(RemoteModelChange::Kind::ListingDone);
+}
 
 void RemoteFolderModel::afterListingJob(bool succeeded) {
   if (succeeded && !reselectName_.empty()) selectByName(reselectName_);

@@ -34,7 +34,9 @@ void RemoteOperations::installHooks(SessionJobHooks& hooks) {
 
 // --- Shared helpers -------------------------------------------------------------
 
-bool RemoteOperations::ui(const std::function<void()>& fn) { return session_.ui().call(fn); }
+bool RemoteOperations::ui(const std::function<void()>& fn) {
+  return session_.ui().call(fn);
+}
 
 void RemoteOperations::logBlue(std::u16string_view text) {
   session_.log().append(text, LogColor::Blue);
@@ -44,9 +46,13 @@ void RemoteOperations::logRed(std::u16string_view text) {
   session_.log().append(text, LogColor::Red);
 }
 
-void RemoteOperations::failBeep() { session_.log().beep(BeepKind::Exclamation); }
+void RemoteOperations::failBeep() {
+  session_.log().beep(BeepKind::Exclamation);
+}
 
-bool RemoteOperations::relative() const { return session_.settings().relative; }
+bool RemoteOperations::relative() const {
+  return session_.settings().relative;
+}
 
 std::optional<std::string> RemoteOperations::wire(std::u16string_view text) {
   return session_.toWire(text);
@@ -169,8 +175,8 @@ int RemoteOperations::listCurrentFolder() {
 
   run.listingActive = true;
   DataTransfer transfer(connection, nullptr);
-  const int rc = transfer.listData(
-      true, listWithAll ? std::optional<std::string_view>("-la") : std::nullopt);
+  const int rc =
+      transfer.listData(true, listWithAll ? std::optional<std::string_view>("-la") : std::nullopt);
   if (rc != 0) {
     session_.log().error(rc);
     logRed(str::kRemoteCommandFailed);

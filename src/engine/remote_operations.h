@@ -45,8 +45,8 @@ struct RemoteOperationLinks {
 // Bounds of the walks that descend into folders the server names. A server
 // (or a link pointing back up) can make a tree look endless; these end it.
 struct RemoteWalkLimits {
-  int maxDepth = 256;         // folders below the start
-  int maxLinksFollowed = 8;   // symbolic links on one path (search walk)
+  int maxDepth = 256;                // folders below the start
+  int maxLinksFollowed = 8;          // symbolic links on one path (search walk)
   std::size_t maxFolders = 1000000;  // folders entered in one walk
 };
 

@@ -16,7 +16,9 @@ namespace velkaro {
 
 namespace {
 
-bool isDotEntry(const std::u16string& name) { return name == u"." || name == u".."; }
+bool isDotEntry(const std::u16string& name) {
+  return name == u"." || name == u"..";
+}
 
 // Whether a listed name, joined to the folder, stays one entry of it: no
 // "/", no NUL, and no "\" where the folder's paths use it.

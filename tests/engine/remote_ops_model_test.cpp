@@ -27,7 +27,9 @@ RemoteRow row(std::u16string name, bool folder, std::u16string size = {}) {
 
 class RecordingListener : public RemoteModelListener {
  public:
-  void remoteModelChanged(const RemoteModelChange& change) override { kinds.push_back(change.kind); }
+  void remoteModelChanged(const RemoteModelChange& change) override {
+    kinds.push_back(change.kind);
+  }
   int count(RemoteModelChange::Kind kind) const {
     int n = 0;
     for (auto k : kinds) n += k == kind;
@@ -69,7 +71,8 @@ TEST(RemoteFolderModel, PathLosesOneTrailingSlashAndJoinsTheHistoryOnce) {
   EXPECT_EQ(rig.model.currentPath(), u"C:/");
   rig.model.setCurrentPath(u"/PUB");  // the box already holds it, letter case aside
   rig.model.setCurrentPath(u"/abc");
-  EXPECT_EQ(rig.model.folderHistory(), (std::vector<std::u16string>{u"/", u"/abc", u"/pub", u"C:/"}));
+  EXPECT_EQ(rig.model.folderHistory(),
+            (std::vector<std::u16string>{u"/", u"/abc", u"/pub", u"C:/"}));
   EXPECT_EQ(listener.count(RemoteModelChange::Kind::Path), 5);
   rig.model.clearFolderHistory();
   EXPECT_TRUE(rig.model.folderHistory().empty());

@@ -40,14 +40,9 @@ struct ParentCase {
 
 TEST(RemotePathRules, ParentAndChild) {
   const std::vector<ParentCase> cases = {
-      {u"/", u"/", u""},
-      {u"/a", u"/", u"a"},
-      {u"/a/b", u"/a", u"b"},
-      {u"C:/x", u"C:/", u"x"},
-      {u"C:\\x", u"C:\\", u"x"},
-      {u"C:\\x\\y", u"C:\\x", u"y"},
-      {u"name", u"name", u""},
-      {u"", u"", u""},
+      {u"/", u"/", u""},       {u"/a", u"/", u"a"},       {u"/a/b", u"/a", u"b"},
+      {u"C:/x", u"C:/", u"x"}, {u"C:\\x", u"C:\\", u"x"}, {u"C:\\x\\y", u"C:\\x", u"y"},
+      {u"name", u"name", u""}, {u"", u"", u""},
   };
   for (const ParentCase& c : cases) {
     RemoteParent split = splitRemoteParent(c.path);
@@ -83,9 +78,9 @@ TEST(RemotePathRules, LeafNameAndLocalNameSafety) {
   EXPECT_EQ(remoteLeafName(u"/a\\b/c"), u"b/c");  // a backslash wins
   EXPECT_EQ(remoteLeafName(u"/"), u"");
 
-  for (std::u16string bad : {std::u16string(u""), std::u16string(u"."), std::u16string(u".."),
-                             std::u16string(u"../x"), std::u16string(u"a/b"),
-                             std::u16string(u"..\\x"), std::u16string(u"a\0b", 3)}) {
+  for (std::u16string bad :
+       {std::u16string(u""), std::u16string(u"."), std::u16string(u".."), std::u16string(u"../x"),
+        std::u16string(u"a/b"), std::u16string(u"..\\x"), std::u16string(u"a\0b", 3)}) {
     EXPECT_FALSE(isSafeLocalName(bad)) << toUtf8(bad);
   }
   for (std::u16string good : {u"a", u"...", u".hidden", u"자료 1.txt", u"a..b"}) {
@@ -135,8 +130,8 @@ TEST(RemoteRowSort, DatesCompareAsTimes) {
       makeRow(u"nextday", false, {}, u"2021-03-06"),
   };
   sortRemoteRows(rows, RemoteColumn::Date, true);
-  EXPECT_EQ(names(rows), (std::vector<std::u16string>{u"year", u"midnight", u"one", u"noon",
-                                                      u"pm", u"nextday"}));
+  EXPECT_EQ(names(rows), (std::vector<std::u16string>{u"year", u"midnight", u"one", u"noon", u"pm",
+                                                      u"nextday"}));
   EXPECT_EQ(remoteDateSortKey(u"not a date"), 0);
 }
 

@@ -219,9 +219,8 @@ TEST_P(RemotePermissions, FocusedRowThenTheSelectedRowsAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RemotePermissions,
-    ::testing::Values(
-        ChmodCase{false, {"SITE CHMOD 755 /home/u/b", "SITE CHMOD 755 /home/u/c"}},
-        ChmodCase{true, {"SITE CHMOD 755 b", "SITE CHMOD 755 c"}}),
+    ::testing::Values(ChmodCase{false, {"SITE CHMOD 755 /home/u/b", "SITE CHMOD 755 /home/u/c"}},
+                      ChmodCase{true, {"SITE CHMOD 755 b", "SITE CHMOD 755 c"}}),
     [](const ::testing::TestParamInfo<ChmodCase>& info) {
       return info.param.relative ? "Relative" : "FullPaths";
     });
@@ -243,9 +242,9 @@ TEST(RemotePermissions, FirstRefusalStopsAndNothingIsRelisted) {
 
 TEST(RemoteDeleteSelection, FileAndFolderGoTheLinkStaysDeselected) {
   Script s = loggedIn("/home/u");
-  listing(s, "/home/u",
-          fileLine("f.txt") + linkLine("lnk", "/etc") + dirLine("d") + dirLine("full") +
-              dirLine("a0"));
+  listing(
+      s, "/home/u",
+      fileLine("f.txt") + linkLine("lnk", "/etc") + dirLine("d") + dirLine("full") + dirLine("a0"));
   s.on("RMD /home/u/d", "250 Removed\r\n").on("DELE /home/u/f.txt", "250 Deleted\r\n");
   s.on("RMD /home/u/full", "550 Directory not empty\r\n");
   ScriptedFtpServer server(s);
@@ -364,8 +363,8 @@ TEST(RemoteExpandDownload, CachedFolderIsExpandedWithoutList) {
       return r;
     };
     rig.remote->setCurrentPath(u"/pub/dir");
-    rig.remote->setRows({row(u"..", true, u""), row(u"sub", true, u""), row(u"a.txt", false, u"1,000"),
-                         row(u"b.txt", false, u"20")});
+    rig.remote->setRows({row(u"..", true, u""), row(u"sub", true, u""),
+                         row(u"a.txt", false, u"1,000"), row(u"b.txt", false, u"20")});
     rig.remote->storeRows();
     rig.remote->setCurrentPath(u"/home/u");
     rig.remote->clearRows();
@@ -379,10 +378,9 @@ TEST(RemoteExpandDownload, CachedFolderIsExpandedWithoutList) {
   EXPECT_EQ(afterLogOn(server), Strings{"CWD /pub/dir"});  // no PWD, no LIST
   const std::string target = local.str() + "/dir";
   EXPECT_TRUE(std::filesystem::is_directory(target));
-  EXPECT_EQ(rig.queueRows(), (Strings{"/pub/dir/sub > " + target + " [F]",
-                                      "/pub/dir/a.txt > " + target,
-                                      "/pub/dir/b.txt > " + target,
-                                      "/pub/later.txt > " + local.str()}));
+  EXPECT_EQ(rig.queueRows(),
+            (Strings{"/pub/dir/sub > " + target + " [F]", "/pub/dir/a.txt > " + target,
+                     "/pub/dir/b.txt > " + target, "/pub/later.txt > " + local.str()}));
   EXPECT_EQ(rig.onUi([&] { return toUtf8(rig.local.currentFolder()); }), target);
   EXPECT_EQ(rig.count(u"캐시된 폴더 목록 읽기 (/pub/dir)\n", LogColor::Blue), 1);
   EXPECT_FALSE(rig.session->runState().listingBusy);
@@ -438,11 +436,12 @@ TEST(RemoteExpandDownload, HostileNamesNeverBecomeLocalPaths) {
   });
   EXPECT_EQ(rig.onWorker([&] { return rig.ops->expandDownloadFolder() ? 1 : 0; }), 1);
   const std::string target = (local / "chosen" / "dir").string();
-  EXPECT_EQ(rig.queueRows(), (Strings{"/pub/dir/sub > " + target + " [F]",
-                                      "/pub/dir/ok.txt > " + target,
-                                      "/pub/.. > " + toUtf8(chosen) + " [F]"}));
+  EXPECT_EQ(rig.queueRows(),
+            (Strings{"/pub/dir/sub > " + target + " [F]", "/pub/dir/ok.txt > " + target,
+                     "/pub/.. > " + toUtf8(chosen) + " [F]"}));
   // Names with "/" never become rows; a backslash name does and is skipped.
-  EXPECT_EQ(rig.redLines(), Strings{"로컬 경로로 쓸 수 없는 이름이라 건너뜁니다: /pub/dir/..\\win.txt\n"});
+  EXPECT_EQ(rig.redLines(),
+            Strings{"로컬 경로로 쓸 수 없는 이름이라 건너뜁니다: /pub/dir/..\\win.txt\n"});
 
   // A folder item whose own name is ".." fails before anything is sent, and
   // stays queued so that the run marks it.

@@ -76,8 +76,8 @@ struct OpsRig {
     remote->setSearchSink(&search);
     queue = std::make_unique<TransferQueue>(dir.str());
     session = std::make_unique<FtpSession>(ui, log, settings, host, *remote, prompts);
-    ops = std::make_unique<RemoteOperations>(
-        *session, RemoteOperationLinks{*remote, local, *queue, types});
+    ops = std::make_unique<RemoteOperations>(*session,
+                                             RemoteOperationLinks{*remote, local, *queue, types});
     SessionJobHooks hooks;
     ops->installHooks(hooks);
     hooks.runQueue = [this](FtpSession&) { return workerBody ? workerBody() : 0; };
@@ -289,7 +289,8 @@ class VirtualTree {
   std::vector<std::pair<std::string, Node>> children(const std::string& folder) const {
     std::vector<std::pair<std::string, Node>> out;
     for (const auto& [path, node] : nodes_) {
-      if (path != "/" && parentOf(path) == folder) out.emplace_back(path.substr(path.rfind('/') + 1), node);
+      if (path != "/" && parentOf(path) == folder)
+        out.emplace_back(path.substr(path.rfind('/') + 1), node);
     }
     return out;
   }
@@ -333,7 +334,8 @@ class VirtualTree {
           if (node.type == Node::Type::File) body += fileLine(name);
           if (node.type == Node::Type::Link) body += linkLine(name, node.target);
         }
-        if (auto extra = extraListing.find(real); extra != extraListing.end()) body += extra->second;
+        if (auto extra = extraListing.find(real); extra != extraListing.end())
+          body += extra->second;
         c.send("150 Here it comes\r\n");
         if (!c.acceptData()) continue;
         c.sendData(body);

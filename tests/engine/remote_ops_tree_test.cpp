@@ -151,7 +151,9 @@ TEST(RemoteDeleteTreeGuards, DepthIsBounded) {
 
 // --- Server search walk -------------------------------------------------------------
 
-std::set<std::string> unique(const Strings& all) { return {all.begin(), all.end()}; }
+std::set<std::string> unique(const Strings& all) {
+  return {all.begin(), all.end()};
+}
 
 TEST(RemoteSearchWalk, ALinkBackToTheStartIsWalkedOnce) {
   VirtualTree tree;  // PWD names folders by their real path

@@ -18,7 +18,8 @@ using Strings = std::vector<std::string>;
 class RemoteOpsVsftpd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!VsftpdServer::available()) FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
+    if (!VsftpdServer::available())
+      FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
     server = std::make_unique<VsftpdServer>();
     rig.settings.useUtf8 = true;
     ASSERT_TRUE(rig.logIn(server->port())) << server->diagnostics() << rig.sink.joined().size();
@@ -35,7 +36,9 @@ class RemoteOpsVsftpd : public ::testing::Test {
   int command(Fn fn, bool startsListing) {
     const std::size_t jobs = rig.host.finishedCount();
     const int result = rig.onUi(fn);
-    if (startsListing) EXPECT_EQ(rig.waitJobs(jobs + 1).result, 1);
+    if (startsListing) {
+      EXPECT_EQ(rig.waitJobs(jobs + 1).result, 1);
+    }
     return result;
   }
   fs::path disk(const std::string& relative) const { return server->rootPath() / relative; }
@@ -75,7 +78,8 @@ TEST_F(RemoteOpsVsftpd, MakeRenameMoveAndDeleteChangeTheServersDisk) {
   EXPECT_TRUE(rig.redLines().empty()) << toUtf8(rig.sink.joined());
 }
 
-class RemoteDeleteTreeVsftpd : public RemoteOpsVsftpd, public ::testing::WithParamInterface<bool> {};
+class RemoteDeleteTreeVsftpd : public RemoteOpsVsftpd,
+                               public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RemoteDeleteTreeVsftpd, NestedTreeGoesAndItsSiblingsStay) {
   rig.settings.relative = GetParam();
@@ -127,10 +131,10 @@ TEST_F(RemoteOpsVsftpd, UploadFolderWhoseRemoteCounterpartExistsQueuesItsContent
 
   const std::string upRemote = server->remoteRoot() + "/up";
   const std::string base = (local / "up").string();
-  EXPECT_EQ(rig.queueRows(), (Strings{base + "/s > " + upRemote + " [F]",
-                                      base + "/f1.txt > " + upRemote,
-                                      base + "/f2.bin > " + upRemote,
-                                      (local / "later.txt").string() + " > " + server->remoteRoot()}));
+  EXPECT_EQ(rig.queueRows(),
+            (Strings{base + "/s > " + upRemote + " [F]", base + "/f1.txt > " + upRemote,
+                     base + "/f2.bin > " + upRemote,
+                     (local / "later.txt").string() + " > " + server->remoteRoot()}));
   EXPECT_EQ(rig.path(), fromUtf8(upRemote));
   EXPECT_EQ(rig.rowNames(), Strings{"old.txt"});  // a fresh listing of the folder
   EXPECT_EQ(rig.onUi([&] { return rig.local.currentFolder(); }), upLocal);
@@ -168,7 +172,8 @@ TEST_F(RemoteOpsVsftpd, DownloadFolderQueuesItsEntriesIntoANewLocalFolder) {
   EXPECT_EQ(rig.onWorker([&] { return rig.ops->expandDownloadFolder() ? 1 : 0; }), 1);
   const std::string target = local.str() + "/dl";
   const std::string remote = server->remoteRoot() + "/dl";
-  EXPECT_EQ(rig.queueRows(), (Strings{remote + "/sub > " + target + " [F]", remote + "/a.txt > " + target}));
+  EXPECT_EQ(rig.queueRows(),
+            (Strings{remote + "/sub > " + target + " [F]", remote + "/a.txt > " + target}));
   EXPECT_TRUE(fs::is_directory(target));
   EXPECT_EQ(rig.onUi([&] { return rig.queue->items()[1].sizeText; }), u"4");
 }
