@@ -4,6 +4,7 @@
 #include "res/strings_engine.h"
 #include "res/strings_listing.h"
 #include "res/strings_queue.h"
+#include "res/strings_queue_run.h"
 #include "res/strings_remote.h"
 #include "res/strings_transfer.h"
 #include "res/strings_ui.h"

@@ -1,0 +1,412 @@
+#include "engine/queue_run.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "engine/ftp_connection.h"
+#include "engine/ftp_session.h"
+#include "engine/local_folder_model.h"
+#include "engine/power_off.h"
+#include "engine/queue_run_panes.h"
+#include "engine/remote_path.h"
+#include "engine/session_error.h"
+#include "engine/session_host.h"
+#include "engine/session_log.h"
+#include "engine/text_pattern.h"
+#include "engine/transfer_status.h"
+#include "engine/transfer_type.h"
+#include "engine/ui_dispatcher.h"
+#include "platform/codepage.h"
+#include "res/strings_queue_run.h"
+#include "store/app_settings.h"
+#include "store/transfer_queue.h"
+
+namespace velkaro {
+
+namespace {
+
+// Size of a regular local file; nullopt when there is none (missing, a
+// folder, unreadable attributes).
+std::optional<std::uint64_t> regularFileSize(const std::u16string& path) {
+  struct stat info {};
+  if (::stat(toUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::u16string afterLast(std::u16string_view path, char16_t sep) {
+  std::size_t pos = path.rfind(sep);
+  return std::u16string(pos == std::u16string_view::npos ? path : path.substr(pos + 1));
+}
+
+// The name part of a remote path as the rename dialog may have edited it.
+std::u16string remoteNameOf(std::u16string_view path) {
+  return afterLast(path, path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/');
+}
+
+}  // namespace
+
+void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name) {
+  const char16_t sep = path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/';
+  const std::size_t pos = path.rfind(sep);
+  if (pos == std::u16string_view::npos) {
+    folder.clear();
+    name.assign(path);
+  } else {
+    folder.assign(path.substr(0, pos));
+    name.assign(path.substr(pos + 1));
+  }
+  if (folder.empty()) {
+    folder.assign(1, sep);
+  } else if (folder.back() == u':') {
+    folder += sep;
+  }
+}
+
+QueueRun::QueueRun(FtpSession& session, const QueueRunLinks& links)
+    : session_(session), links_(links), transfer_(session.connection(), links.status) {}
+
+// --- The run ------------------------------------------------------------------
+
+int QueueRun::run() {
+  SessionRunState& state = session_.runState();
+  state.queueRunning = true;
+  state.downloaded = 0;
+  state.uploaded = 0;
+  state.downloadFailures = 0;
+  state.uploadFailures = 0;
+  startLocal_ = links_.panes.localFolder();
+  startRemote_ = links_.panes.remoteFolder();
+  session_.ui().call([&] { links_.queue.ClearStatuses(); });
+
+  PendingTransfer item;
+  int kind = take(false, item);
+  while (kind != -1) {
+    const bool download = kind == 1;
+    state.resumeOffset = 0;
+    if (item.isFolder) {
+      const bool expanded =
+          download ? links_.panes.expandDownloadFolder() : links_.panes.expandUploadFolder();
+      if (!expanded) {
+        if (download) {
+          ++state.downloadFailures;
+          markFailed(item.id);
+        } else {
+          session_.log().append(str::kMakeFolderFailed, LogColor::Red);
+          markFailed(item.id);
+          ++state.uploadFailures;
+        }
+        break;
+      }
+      if (session_.connection().aborted()) break;
+      const std::uint64_t folderId = item.id;
+      kind = take(false, item);
+      // An expansion that reports success must have taken the folder off the
+      // queue; taking it again would expand it for ever.
+      if (kind != -1 && item.id == folderId) {
+        markFailed(folderId);
+        ++(download ? state.downloadFailures : state.uploadFailures);
+        break;
+      }
+      continue;
+    }
+
+    state.transferSize = static_cast<std::uint64_t>(item.size < 0 ? 0 : item.size);
+    const Next next = download ? downloadFile(item) : uploadFile(item);
+    if (next == Next::EndRun) break;
+    kind = take(true, item);
+  }
+
+  finishRun();
+  return 1;
+}
+
+QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
+  SessionRunState& state = session_.runState();
+  const AppSettings& settings = session_.settings();
+  SessionLog& log = session_.log();
+  QueueRunPanes& panes = links_.panes;
+
+  // Where the file goes: the item's folder (the local pane follows it), or
+  // the folder the local pane shows. Local names are compared exactly: on
+  // this system "Down" and "down" are two folders.
+  std::u16string localFolder = panes.localFolder();
+  if (!item.destinationFolder.empty()) {
+    if (item.destinationFolder != localFolder) {
+      panes.goToLocalFolder(item.destinationFolder);
+    }
+    localFolder = item.destinationFolder;
+  }
+
+  std::u16string remoteFolder, name;
+  splitRemoteFilePath(item.sourcePath, remoteFolder, name);
+  if (remoteFolder != panes.remoteFolder() && !panes.enterRemoteFolder(remoteFolder)) {
+    ++state.downloadFailures;
+    markFailed(item.id);
+    return Next::EndRun;
+  }
+
+  std::u16string localPath = joinLocalPath(localFolder, name);
+  log.append(fillPattern(str::kDownloadStart, {std::u16string_view(item.sourcePath)}),
+             LogColor::Blue);
+  const char type = decideType(localPath);
+
+  if (std::optional<std::uint64_t> localSize = regularFileSize(localPath)) {
+    const bool resumePossible = state.transferSize > *localSize && type != 'A';
+    FileExistsAnswer answer =
+        askFileExists(downloadAnswer_, {name, TransferDirection::Download, resumePossible});
+    switch (answer.choice) {
+      case FileExistsChoice::Rename: {
+        // A bare name typed over the path stays in the item's folder rather
+        // than landing wherever the program was started.
+        std::u16string edited = askRename(localPath);
+        localPath = !edited.empty() && edited.front() == u'/' ? std::move(edited)
+                                                              : joinLocalPath(localFolder, edited);
+        break;
+      }
+      case FileExistsChoice::Resume:
+        if (resumePossible) state.resumeOffset = *localSize;
+        break;
+      case FileExistsChoice::Skip: return Next::Item;
+      default: break;  // overwrite, or closed without a choice
+    }
+  }
+
+  const std::optional<std::string> remote =
+      session_.toWire(settings.relative ? name : item.sourcePath);
+  int result = kErrBadReply;
+  if (remote) {
+    sendType();
+    beginTransfer();
+    TransferRequest request{*remote, localPath, state.resumeOffset, state.transferSize};
+    result = transfer_.download(request);
+    if (result == kErrRestRefused) {
+      // The server cannot resume: fetch the whole file instead.
+      log.error(kErrRestRefused);
+      state.resumeOffset = 0;
+      request.resumeOffset = 0;
+      result = transfer_.download(request);
+    }
+  }
+
+  if (result == 0) {
+    ++state.downloaded;
+    log.append(str::kDownloadDone, LogColor::Blue);
+    anyDownload_ = true;
+  } else {
+    ++state.downloadFailures;
+    log.append(result == kErrLocalFileCreate ? str::kLocalFileCreateFailed
+               : result == kErrLocalFileOpen ? str::kLocalFileOpenFailed
+                                             : str::kDownloadFailed,
+               LogColor::Red);
+    markFailed(item.id);
+    log.beep(BeepKind::Exclamation);
+  }
+  endTransfer();
+  if (result != 0 && connectionLost(result)) return Next::EndRun;
+  return session_.connection().aborted() ? Next::EndRun : Next::Item;
+}
+
+QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
+  SessionRunState& state = session_.runState();
+  const AppSettings& settings = session_.settings();
+  SessionLog& log = session_.log();
+  QueueRunPanes& panes = links_.panes;
+
+  const std::u16string current = panes.remoteFolder();
+  const std::u16string remoteFolder =
+      item.destinationFolder.empty() ? current : item.destinationFolder;
+  // Compared exactly: on a server that tells "Up" from "up", a bare name
+  // sent from the wrong one of them would land in the wrong folder.
+  if (remoteFolder != current && !panes.enterRemoteFolder(remoteFolder)) {
+    markFailed(item.id);
+    ++state.uploadFailures;
+    return Next::EndRun;
+  }
+  panes.dropCachedFolder(remoteFolder);
+
+  const std::optional<std::uint64_t> localSize = regularFileSize(item.sourcePath);
+  if (!localSize) {
+    log.append(str::kLocalFileOpenFailed, LogColor::Red);
+    log.beep(BeepKind::Exclamation);
+    markFailed(item.id);  // not counted: nothing was tried
+    return Next::Item;
+  }
+  // The file is sent as it is now. The size queued with it may be stale, and
+  // a file that grew would otherwise be cut at the old size and reported as
+  // sent.
+  state.transferSize = *localSize;
+
+  std::u16string name = afterLast(item.sourcePath, u'/');
+  std::u16string remotePath = joinRemotePath(remoteFolder, name);
+  log.append(fillPattern(str::kUploadStart, {std::u16string_view(item.sourcePath)}),
+             LogColor::Blue);
+  const char type = decideType(item.sourcePath);
+
+  if (std::optional<std::u16string> sizeText = panes.remoteSizeText(name)) {
+    const std::uint64_t remoteSize = static_cast<std::uint64_t>(queueSizeValue(*sizeText));
+    const bool resumePossible = remoteSize < *localSize && type != 'A';
+    FileExistsAnswer answer =
+        askFileExists(uploadAnswer_, {name, TransferDirection::Upload, resumePossible});
+    switch (answer.choice) {
+      case FileExistsChoice::Rename:
+        remotePath = askRename(remotePath);
+        name = remoteNameOf(remotePath);
+        break;
+      case FileExistsChoice::Resume:
+        // The server appends what it lacks.
+        if (resumePossible) state.resumeOffset = remoteSize;
+        break;
+      case FileExistsChoice::Skip: return Next::Item;
+      default: break;
+    }
+  }
+
+  session_.requestRemoteRefresh();
+  const std::optional<std::string> remote = session_.toWire(settings.relative ? name : remotePath);
+  int result = kErrBadReply;
+  if (remote) {
+    sendType();
+    beginTransfer();
+    result = transfer_.upload({*remote, item.sourcePath, state.resumeOffset, state.transferSize});
+  }
+
+  if (result == 0) {
+    ++state.uploaded;
+    log.append(str::kUploadDone, LogColor::Blue);
+  } else {
+    ++state.uploadFailures;
+    log.append(result == kErrLocalFileIo || result == kErrLocalFileOpen ? str::kLocalFileOpenFailed
+                                                                        : str::kUploadFailed,
+               LogColor::Red);
+    markFailed(item.id);
+    log.beep(BeepKind::Exclamation);
+  }
+  endTransfer();
+  if (result != 0 && connectionLost(result)) return Next::EndRun;
+  return session_.connection().aborted() ? Next::EndRun : Next::Item;
+}
+
+void QueueRun::finishRun() {
+  SessionRunState& state = session_.runState();
+  SessionLog& log = session_.log();
+  QueueRunPanes& panes = links_.panes;
+
+  panes.restoreAfterRun();
+  log.append(fillPattern(str::kRunSummary, {std::int64_t{state.downloaded.load()},
+                                            std::int64_t{state.uploaded.load()}}),
+             LogColor::Blue);
+  if (state.downloadFailures != 0 || state.uploadFailures != 0) {
+    log.append(fillPattern(str::kRunFailureSummary, {std::int64_t{state.downloadFailures.load()},
+                                                     std::int64_t{state.uploadFailures.load()}}),
+               LogColor::Red);
+  }
+
+  afterTransferAction();
+
+  if (anyDownload_) panes.refreshLocal();
+  if (panes.localFolder() != startLocal_) panes.goToLocalFolder(startLocal_);
+  if (!startRemote_.empty() && panes.remoteFolder() != startRemote_) {
+    panes.enterRemoteFolder(startRemote_);
+  }
+
+  log.beep(BeepKind::Default);
+  state.queueRunning = false;
+}
+
+void QueueRun::afterTransferAction() {
+  const AfterTransferAction action = session_.settings().afterTransferAction;
+  if (action == AfterTransferAction::None) return;
+  const AfterTransferQuestion question = action == AfterTransferAction::ShutDown
+                                             ? AfterTransferQuestion::ShutDown
+                                             : AfterTransferQuestion::Disconnect;
+  bool confirmed = false;
+  if (!session_.ui().call([&] { confirmed = links_.prompts.confirmAfterTransfer(question); })) {
+    return;  // the program is closing
+  }
+  if (!confirmed) return;
+
+  if (question == AfterTransferQuestion::Disconnect) {
+    SessionHost* host = &session_.host();
+    session_.ui().post([host] { host->disconnectCommand(); });
+    return;
+  }
+  bool requested = false;
+  session_.ui().call([&] { requested = links_.powerOff.requestPowerOff(); });
+  if (!requested) session_.log().append(str::kPowerOffFailed, LogColor::Red);
+}
+
+// --- Helpers ----------------------------------------------------------------
+
+int QueueRun::take(bool finishCurrent, PendingTransfer& item) {
+  int kind = -1;
+  session_.ui().call([&] {
+    kind = finishCurrent ? links_.queue.FinishCurrent(&item) : links_.queue.TakeFirstPending(&item);
+  });
+  return kind;
+}
+
+void QueueRun::markFailed(std::uint64_t itemId) {
+  session_.ui().call([&] {
+    if (links_.queue.currentId() == itemId) links_.queue.MarkCurrentFailed();
+  });
+}
+
+FileExistsAnswer QueueRun::askFileExists(FileExistsAnswer& kept, FileExistsQuestion question) {
+  if (kept.applyToAll) return kept;
+  // A refused call means the program is closing: leave the file alone.
+  FileExistsAnswer answer{FileExistsChoice::Skip, false};
+  if (session_.ui().call([&] { answer = links_.prompts.askFileExists(question); })) kept = answer;
+  return answer;
+}
+
+std::u16string QueueRun::askRename(const std::u16string& path) {
+  std::u16string edited = path;
+  session_.ui().call([&] { edited = links_.prompts.askRename(path); });
+  return edited;
+}
+
+char QueueRun::decideType(std::u16string_view path) {
+  const AppSettings& settings = session_.settings();
+  // The forced type is applied before the resume decision: a file that will
+  // travel in ASCII cannot be resumed by byte offset, whatever its name.
+  const char type =
+      transferTypeLetter(settings.transferMode, autoTypeForPath(path, settings.asciiFile));
+  session_.runState().autoType = type;
+  return type;
+}
+
+void QueueRun::sendType() {
+  SessionRunState& state = session_.runState();
+  const char letter = state.autoType;
+  if (letter != state.lastTypeSent.load() && session_.connection().setType(letter)) {
+    state.lastTypeSent = letter;
+  }
+}
+
+void QueueRun::beginTransfer() {
+  if (TransferStatus* status = links_.status)
+    session_.ui().call([status] { status->beginTransfer(); });
+}
+
+void QueueRun::endTransfer() {
+  if (TransferStatus* status = links_.status)
+    session_.ui().call([status] { status->endTransfer(); });
+}
+
+bool QueueRun::connectionLost(int result) {
+  FtpConnection& connection = session_.connection();
+  // A lost control connection shows as -5, but a reset or a broken final
+  // reply leave other codes with the socket closed; either way no further
+  // item can succeed, so the rest stays pending for the next run.
+  if (result != kErrPeerClosed && connection.controlSocket().connected()) return false;
+  connection.closeAll();
+  session_.log().error(kErrPeerClosed);
+  return true;
+}
+
+std::function<int(FtpSession&)> queueRunHook(QueueRunLinks links) {
+  return [links](FtpSession& session) { return QueueRun(session, links).run(); };
+}
+
+}  // namespace velkaro

@@ -1,0 +1,217 @@
+// The queue run end to end against a real server (vsftpd): a queue mixing
+// downloads and uploads of single files and nested folders, run with the
+// program's own folder models and remote operations. Every file must arrive
+// byte for byte, and the queue must be empty afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/local_folder_model.h"
+#include "engine/queue_run_model_panes.h"
+#include "engine/remote_folder_model.h"
+#include "engine/remote_operations.h"
+#include "fixtures/vsftpd_server.h"
+#include "queue_run_test_support.h"
+#include "store/directory_cache.h"
+#include "store/file_type_info.h"
+
+namespace velkaro::test::queuerun {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below root with its SHA-256, every folder as "<folder>".
+std::map<std::string, std::string> treeDigest(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(entry.path(), root).string();
+    out[relative] = entry.is_directory() ? "<folder>" : sha256Of(entry.path());
+  }
+  return out;
+}
+
+// The program's pieces around a session: models, cache, queue, remote
+// operations and the queue run wired as the main frame wires them.
+struct ProgramRig {
+  TempDir dir;
+  TaskQueueDispatcher ui;
+  session::RecordingLogSink sink;
+  session::BeepRecord beeps;
+  AppSettings settings;
+  SessionLog log{ui, sink, settings, beeps.beeper()};
+  session::RecordingHost host;
+  session::ScriptedPrompts sessionPrompts;
+  PlainFileTypeInfo types;
+  std::unique_ptr<DirectoryCache> cache;
+  std::unique_ptr<RemoteFolderModel> remote;
+  LocalFolderModel local;
+  std::unique_ptr<TransferQueue> queue;
+  std::unique_ptr<FtpSession> session;
+  std::unique_ptr<RemoteOperations> operations;
+  std::unique_ptr<ModelQueueRunPanes> panes;
+  ScriptedQueuePrompts prompts;
+  CountingPowerOff powerOff;
+  RecordingStatus status;
+  int windowRestores = 0;
+
+  ProgramRig() {
+    settings.programFolder = dir.str();
+    fs::create_directories(dir / "cache");
+    cache = std::make_unique<DirectoryCache>((dir / "cache").string());
+    cache->OpenSiteCache(u"127.0.0.1", u"anonymous");
+    remote = std::make_unique<RemoteFolderModel>(*cache, types);
+    queue = std::make_unique<TransferQueue>(dir.str());
+    session = std::make_unique<FtpSession>(ui, log, settings, host, *remote, sessionPrompts);
+    operations = std::make_unique<RemoteOperations>(
+        *session, RemoteOperationLinks{*remote, local, *queue, types});
+    panes = std::make_unique<ModelQueueRunPanes>(ui, *operations, *remote, local,
+                                                 [this] { ++windowRestores; });
+    SessionJobHooks hooks;
+    operations->installHooks(hooks);
+    hooks.runQueue = queueRunHook({*queue, *panes, prompts, powerOff, &status});
+    session->setHooks(std::move(hooks));
+    session->start(0);
+  }
+  ~ProgramRig() {
+    session.reset();
+    ui.shutdown();
+  }
+
+  session::RecordingHost::Finished run(SessionJobKind kind) {
+    const std::size_t before = host.finishedCount();
+    if (!session->submitJob(kind)) return {kind, -1};
+    return host.waitFinished(before + 1);
+  }
+  template <typename Fn>
+  void onUi(Fn fn) {
+    ui.call(fn);
+  }
+  int count(std::u16string_view text, LogColor color) {
+    int n = 0;
+    for (const auto& line : sink.lines()) n += line.first == text && line.second == color;
+    return n;
+  }
+};
+
+struct Mode {
+  const char* name;
+  bool passive;
+  bool relative;
+};
+
+class QueueRunVsftpd : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
+  const Mode mode = GetParam();
+  VsftpdServer server;
+  const fs::path serverRoot = server.rootPath();
+  ProgramRig rig;
+  TempDir local;
+
+  // On the server: a nested folder to fetch, a single file, and the folder
+  // uploads go into.
+  const fs::path remoteTree = serverRoot / "remote-src";
+  fs::create_directories(remoteTree / "nested" / "deeper");
+  fs::create_directories(remoteTree / "void");
+  writePatternedFile(remoteTree / "r1.bin", 300000);
+  writeFileBytes(remoteTree / "nested" / "notes.txt", "line one\r\nline two\n");
+  writePatternedFile(remoteTree / "nested" / "deeper" / "r3.bin", 1500000);
+  writeFileBytes(remoteTree / "nested" / "empty.bin", "");
+  writeFileBytes(remoteTree / "nested" / "한글 이름.bin", patterned(777, 9));
+  writePatternedFile(serverRoot / "single.bin", 65536 * 3 + 17);
+  fs::create_directories(serverRoot / "up");
+
+  // Here: a nested folder to send and a single file.
+  const fs::path localTree = local.path() / "local-src";
+  fs::create_directories(localTree / "sub" / "inner");
+  fs::create_directories(localTree / "sub" / "empty");
+  writePatternedFile(localTree / "u1.bin", 200001);
+  writeFileBytes(localTree / "sub" / "readme.TXT", "upload text\r\n");
+  writePatternedFile(localTree / "sub" / "inner" / "u3.bin", 900000);
+  writePatternedFile(local.path() / "single-up.bin", 4096);
+  const fs::path downloads = local.path() / "down";
+  const fs::path start = local.path() / "start";
+  fs::create_directories(downloads);
+  fs::create_directories(start);
+
+  // Left from an earlier, broken run: half a download and half an upload.
+  // Nobody answers the file-exists dialogs, so both resume.
+  fs::create_directories(downloads / "remote-src");
+  writeFileBytes(downloads / "remote-src" / "r1.bin",
+                 readFileBytes(remoteTree / "r1.bin").substr(0, 120000));
+  fs::create_directories(serverRoot / "up" / "local-src");
+  writeFileBytes(serverRoot / "up" / "local-src" / "u1.bin",
+                 readFileBytes(localTree / "u1.bin").substr(0, 70000));
+
+  rig.settings.lastServer = u"127.0.0.1";
+  rig.settings.lastPort = server.port();
+  rig.settings.email = fromUtf8(server.password());
+  rig.settings.pasv = mode.passive;
+  rig.settings.relative = mode.relative;
+  rig.settings.useUtf8 = true;
+  rig.settings.bell = true;
+  ASSERT_EQ(rig.run(SessionJobKind::Connect).result, 1) << server.diagnostics();
+  ASSERT_EQ(rig.run(SessionJobKind::LogOn).result, 1) << server.diagnostics();
+  const std::u16string root = fromUtf8(server.remoteRoot());
+  rig.onUi([&] { rig.local.showFolder(widePath(start)); });
+  ASSERT_EQ(rig.run(SessionJobKind::ListFolder).result, 1);
+
+  rig.onUi([&] {
+    TransferQueue& q = *rig.queue;
+    q.AddDownload(root + u"/remote-src", u"", widePath(downloads), true);
+    q.AddUpload(widePath(local.path() / "single-up.bin"), u"4,096", root, false);
+    q.AddUpload(widePath(localTree), u"", root + u"/up", true);
+    q.AddDownload(root + u"/single.bin", u"196,625", widePath(downloads), false);
+  });
+
+  ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
+
+  std::u16string failures;
+  for (const auto& [text, color] : rig.sink.lines()) {
+    if (color == LogColor::Red) failures += text;
+  }
+  EXPECT_TRUE(failures.empty()) << toUtf8(failures) << server.diagnostics();
+  bool queueEmpty = false;
+  rig.onUi([&] { queueEmpty = rig.queue->empty(); });
+  EXPECT_TRUE(queueEmpty);
+
+  EXPECT_EQ(treeDigest(downloads / "remote-src"), treeDigest(remoteTree));
+  EXPECT_EQ(sha256Of(downloads / "single.bin"), sha256Of(serverRoot / "single.bin"));
+  EXPECT_EQ(treeDigest(serverRoot / "up" / "local-src"), treeDigest(localTree));
+  EXPECT_EQ(sha256Of(serverRoot / "single-up.bin"), sha256Of(local.path() / "single-up.bin"));
+
+  // Five files down in the folder plus one, four up in the folder plus one.
+  EXPECT_EQ(
+      rig.count(u"6 개 파일이 다운로드 됐고,  4 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
+  // The two leftovers were offered for resume; nothing else existed.
+  ASSERT_EQ(rig.prompts.asked.size(), 2u);
+  EXPECT_TRUE(rig.prompts.asked[0].resumePossible);
+  EXPECT_TRUE(rig.prompts.asked[1].resumePossible);
+  EXPECT_NE(rig.sink.joined().find(u"REST 120000"), std::u16string::npos);
+  EXPECT_NE(rig.sink.joined().find(u"APPE "), std::u16string::npos);
+
+  // The panes are back where the run found them.
+  std::u16string localNow, remoteNow;
+  rig.onUi([&] {
+    localNow = rig.local.currentFolder();
+    remoteNow = rig.remote->currentPath();
+  });
+  EXPECT_EQ(localNow, widePath(start));
+  EXPECT_EQ(remoteNow, root);
+  EXPECT_EQ(rig.windowRestores, 1);
+  EXPECT_FALSE(rig.session->runState().queueRunning);
+  EXPECT_TRUE(rig.host.waitEvent("refresh"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, QueueRunVsftpd,
+                         ::testing::Values(Mode{"PassiveFullPaths", true, false},
+                                           Mode{"ActiveRelativePaths", false, true}),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace velkaro::test::queuerun
