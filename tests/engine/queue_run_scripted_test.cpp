@@ -436,6 +436,52 @@ TEST_F(QueueRunScripted, ExpansionThatLeavesItsFolderQueuedDoesNotLoop) {
   EXPECT_EQ(rig.count(failureSummary(1, 0), LogColor::Red), 1);
 }
 
+struct ModeCase {
+  const char* name;
+  TransferMode mode;
+  const char* file;
+  const char* type;     // the TYPE sent
+  bool resumePossible;  // offered for a shorter local copy
+};
+
+class QueueRunTransferMode : public QueueRunScripted,
+                             public ::testing::WithParamInterface<ModeCase> {};
+
+// A forced mode decides the type before the resume question: a file that
+// travels in ASCII is not resumed by byte offset, one forced to binary is.
+TEST_P(QueueRunTransferMode, ForcedTypeDecidesResume) {
+  const ModeCase& c = GetParam();
+  const std::string body = patterned(12, 8);
+  const std::string remote = std::string("/home/u/") + c.file;
+  Script script = loggedInScript();
+  if (std::string(c.type) != "A") script.on(std::string("TYPE ") + c.type, "200 Ok.\r\n");
+  script.on("PASV", DataSide::pasv());
+  if (c.resumePossible) {
+    script.on("REST 5", "350 Ok.\r\n").on("RETR " + remote, sendBody(body.substr(5)));
+  } else {
+    script.on("RETR " + remote, sendBody(body));
+  }
+  start(std::move(script));
+  rig.settings.transferMode = c.mode;
+  writeFileBytes(dir / c.file, body.substr(0, 5));
+  addDownload(fromUtf8(remote), body.size());
+
+  EXPECT_EQ(rig.runQueue(), 1);  // nobody answers: resume where possible
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  ASSERT_EQ(rig.prompts.asked.size(), 1u);
+  EXPECT_EQ(rig.prompts.asked[0].resumePossible, c.resumePossible);
+  EXPECT_EQ(readFileBytes(dir / c.file), body);
+  EXPECT_EQ(rig.session->runState().lastTypeSent, c.type[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueueRunTransferMode,
+    ::testing::Values(ModeCase{"AutomaticText", TransferMode::Automatic, "notes.TXT", "A", false},
+                      ModeCase{"AutomaticBinary", TransferMode::Automatic, "a.bin", "I", true},
+                      ModeCase{"BinaryText", TransferMode::Binary, "notes.txt", "I", true},
+                      ModeCase{"AsciiBinary", TransferMode::Ascii, "a.bin", "A", false}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
 struct AfterCase {
   const char* name;
   AfterTransferAction action;
