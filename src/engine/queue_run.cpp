@@ -19,6 +19,7 @@
 #include "engine/ui_dispatcher.h"
 #include "platform/codepage.h"
 #include "res/strings_queue_run.h"
+#include "res/strings_remote.h"
 #include "store/app_settings.h"
 #include "store/transfer_queue.h"
 
@@ -140,6 +141,15 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
 
   std::u16string remoteFolder, name;
   splitRemoteFilePath(item.sourcePath, remoteFolder, name);
+  // A queued remote name such as ".." or "a\\b" would put the file outside
+  // the chosen folder: refuse it before anything is sent or written.
+  if (!isSafeLocalName(name)) {
+    log.append(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(item.sourcePath)}),
+               LogColor::Red);
+    ++state.downloadFailures;
+    markFailed(item.id);
+    return Next::Item;
+  }
   if (remoteFolder != panes.remoteFolder() && !panes.enterRemoteFolder(remoteFolder)) {
     ++state.downloadFailures;
     markFailed(item.id);

@@ -356,6 +356,26 @@ TEST_F(QueueRunScripted, MissingLocalFileIsMarkedButNotCounted) {
   EXPECT_NE(std::find(beeps.begin(), beeps.end(), BeepKind::Exclamation), beeps.end());
 }
 
+TEST_F(QueueRunScripted, QueuedDownloadWithAnUnsafeNameWritesNothingOutsideItsFolder) {
+  start(loggedInScript());
+  const std::filesystem::path target = dir / "target";
+  std::filesystem::create_directory(target);
+  for (std::u16string_view remote : {u"/home/u/..", u"/home/u/.", u"/home/u/a\\b"}) {
+    rig.ui.call([&] { rig.queue.AddDownload(remote, u"3", widePath(target), false); });
+  }
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(commandsStartingWith(*server, "RETR").empty());
+  EXPECT_TRUE(std::filesystem::is_empty(target));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);  // only "target" itself
+  EXPECT_EQ(rig.count(failureSummary(3, 0), LogColor::Red) +
+                rig.count(failureSummary(3, 0), LogColor::Blue),
+            1);
+  for (const auto& entry : pendingPaths()) EXPECT_NE(entry.find(u"|Error"), std::u16string::npos);
+}
+
 TEST_F(QueueRunScripted, RelativeNamesAfterEnteringTheItemsFolders) {
   auto stored = std::make_shared<std::string>();
   DataSide data;
