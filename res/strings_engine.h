@@ -10,9 +10,11 @@ inline constexpr std::u16string_view kHostNotFound = u"호스트 주소를 찾�
 inline constexpr std::u16string_view kSocketCreateFailed = u"소켓을 생성할 수 없습니다.\n";
 inline constexpr std::u16string_view kSocketReceiveError = u"소켓 데이터 전송 오류\n";
 inline constexpr std::u16string_view kTimedOut = u"연결 제한시간 초과.\n";
-inline constexpr std::u16string_view kNoResumeDownload = u"이 사이트는 이어받기를 지원하지 않습니다.\n";
+inline constexpr std::u16string_view kNoResumeDownload =
+    u"이 사이트는 이어받기를 지원하지 않습니다.\n";
 inline constexpr std::u16string_view kRetrRefused = u"파일이 없거나 다운로드 권한이 없습니다.\n";
-inline constexpr std::u16string_view kNoResumeUpload = u"이 사이트는 이어올리기를 지원하지 않습니다.\n";
+inline constexpr std::u16string_view kNoResumeUpload =
+    u"이 사이트는 이어올리기를 지원하지 않습니다.\n";
 
 // Session worker and job dispatch
 inline constexpr std::u16string_view kJobBusy = u"다른 작업중입니다.\n";
@@ -21,12 +23,14 @@ inline constexpr std::u16string_view kConnectBanner = u"************************
 inline constexpr std::u16string_view kConnectingTo = u"%s 에 연결하는 중...\n";
 inline constexpr std::u16string_view kLoggingOn = u"로그온 하는 중...\n";
 inline constexpr std::u16string_view kLogOnFailed = u"로그온 실패\n";
-inline constexpr std::u16string_view kStartFolderFailed = u"지정한 디렉토리로 이동할 수 없습니다.\n";
+inline constexpr std::u16string_view kStartFolderFailed =
+    u"지정한 디렉토리로 이동할 수 없습니다.\n";
 inline constexpr std::u16string_view kWireConversionFailed =
     u"서버 문자셋으로 바꿀 수 없는 문자가 있어 명령을 보내지 않았습니다.\n";
 // Connection retry
 inline constexpr std::u16string_view kRetryAfterSeconds = u"%d초 후 다시 연결 시도함...\n";
-inline constexpr std::u16string_view kRetryGaveUp = u"%d번의 연결 시도 실패... %s 에 연결할 수 없음\n";
+inline constexpr std::u16string_view kRetryGaveUp =
+    u"%d번의 연결 시도 실패... %s 에 연결할 수 없음\n";
 inline constexpr std::u16string_view kRetryAttempt = u"연결 재시도 (%d/%d)...\n";
 
 // Control connection

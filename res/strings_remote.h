@@ -7,7 +7,8 @@ namespace velkaro::str {
 inline constexpr std::u16string_view kRemoteChangeFolderFailed =
     u"지정한 디렉토리로 이동할 수 없습니다.\n";
 inline constexpr std::u16string_view kRemoteCachedListing = u"캐시된 폴더 목록 읽기 (%s)\n";
-inline constexpr std::u16string_view kRemoteFolderNotCached = u"선택 폴더가 캐시 되어있지 않습니다.\n";
+inline constexpr std::u16string_view kRemoteFolderNotCached =
+    u"선택 폴더가 캐시 되어있지 않습니다.\n";
 inline constexpr std::u16string_view kRemoteCommandFailed = u"실행 실패\n";
 inline constexpr std::u16string_view kRemoteListingDone = u"전송 완료\n";
 

@@ -15,7 +15,7 @@ namespace velkaro {
 struct AppSettings;
 
 class ConnectRetry {
-public:
+ public:
   // submitConnect hands the Connect job to the session worker.
   ConnectRetry(const AppSettings& settings, SessionLog& log, UiTimer& timer,
                std::function<void()> submitConnect);
@@ -33,7 +33,7 @@ public:
   // 0 when no connection is being attempted, else the attempt number.
   int attemptCounter() const { return counter_; }
 
-private:
+ private:
   const AppSettings& settings_;
   SessionLog& log_;
   UiTimer& timer_;

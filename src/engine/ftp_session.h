@@ -41,7 +41,7 @@ struct SessionJobHooks {
 };
 
 class FtpSession : public WorkerThread {
-public:
+ public:
   FtpSession(UiDispatcher& ui, SessionLog& log, const AppSettings& settings, SessionHost& host,
              RemotePaneLink& remote, SessionPrompts& prompts);
   // Ends a running job's network waits, then stops the thread. The owner
@@ -115,11 +115,11 @@ public:
   // Wire bytes (a reply) to UI text, the same way round.
   std::u16string fromWire(std::string_view bytes) const;
 
-protected:
+ protected:
   void onEvent() override;
   void afterJob() override;
 
-private:
+ private:
   // Logs the control socket's code and returns it (0 when it holds none).
   int fail();
   // Runs a single command with argument 1 (or both) in wire form.

@@ -12,7 +12,7 @@ namespace velkaro {
 struct AppSettings;
 
 class KeepAlive {
-public:
+ public:
   static constexpr unsigned kMinuteMs = 60000;
 
   KeepAlive(const AppSettings& settings, UiTimer& timer, std::function<bool()> canSend,
@@ -28,7 +28,7 @@ public:
 
   int minuteCount() const { return minutes_; }
 
-private:
+ private:
   const AppSettings& settings_;
   UiTimer& timer_;
   std::function<bool()> canSend_;

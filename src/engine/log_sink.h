@@ -15,7 +15,7 @@ enum class LogColor : std::uint32_t {
 };
 
 class LogSink {
-public:
+ public:
   virtual ~LogSink() = default;
   // Appends text (it carries its own line ends). Called on the UI thread only.
   virtual void append(std::u16string_view text, LogColor color) = 0;

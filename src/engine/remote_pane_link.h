@@ -8,7 +8,7 @@
 namespace velkaro {
 
 class RemotePaneLink {
-public:
+ public:
   virtual ~RemotePaneLink() = default;
 
   // Redraw at once (the list is about to change).

@@ -10,7 +10,7 @@
 namespace velkaro {
 
 class SessionHost {
-public:
+ public:
   virtual ~SessionHost() = default;
 
   // WM_JOB_FINISHED: a job ended; result 1 for success, 0 for failure.

@@ -126,9 +126,15 @@ int FtpSession::logOn() {
   return 1;
 }
 
-int FtpSession::listFolder() { return runHook(hooks_.listFolder); }
-int FtpSession::runQueue() { return runHook(hooks_.runQueue); }
-int FtpSession::searchServer() { return runHook(hooks_.searchServer); }
+int FtpSession::listFolder() {
+  return runHook(hooks_.listFolder);
+}
+int FtpSession::runQueue() {
+  return runHook(hooks_.runQueue);
+}
+int FtpSession::searchServer() {
+  return runHook(hooks_.searchServer);
+}
 
 int FtpSession::singleCommand(bool (FtpConnection::*command)(std::string_view)) {
   std::optional<std::string> path = toWire(argument1_);
@@ -138,10 +144,18 @@ int FtpSession::singleCommand(bool (FtpConnection::*command)(std::string_view)) 
   return 1;
 }
 
-int FtpSession::deleteFile() { return singleCommand(&FtpConnection::deleteFile); }
-int FtpSession::changeFolder() { return singleCommand(&FtpConnection::changeFolder); }
-int FtpSession::makeFolder() { return singleCommand(&FtpConnection::makeFolder); }
-int FtpSession::removeFolder() { return singleCommand(&FtpConnection::removeFolder); }
+int FtpSession::deleteFile() {
+  return singleCommand(&FtpConnection::deleteFile);
+}
+int FtpSession::changeFolder() {
+  return singleCommand(&FtpConnection::changeFolder);
+}
+int FtpSession::makeFolder() {
+  return singleCommand(&FtpConnection::makeFolder);
+}
+int FtpSession::removeFolder() {
+  return singleCommand(&FtpConnection::removeFolder);
+}
 
 int FtpSession::rename() {
   std::optional<std::string> from = toWire(argument1_);

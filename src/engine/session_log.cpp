@@ -33,8 +33,7 @@ std::u16string_view sessionErrorMessage(int code) {
   switch (code) {
     case kErrConnect: return str::kConnectFailed;
     case kErrPeerClosed: return str::kConnectionClosed;
-    case kErrHostNotFound:
-      return str::kHostNotFound;
+    case kErrHostNotFound: return str::kHostNotFound;
     case kErrSocketCreate: return str::kSocketCreateFailed;
     case kErrReceive: return str::kSocketReceiveError;
     case kErrTimeout: return str::kTimedOut;

@@ -16,7 +16,7 @@ struct AppSettings;
 enum class BeepKind { Default, Exclamation };
 
 class SessionLog {
-public:
+ public:
   using Beeper = std::function<void(BeepKind)>;
 
   SessionLog(UiDispatcher& ui, LogSink& sink, const AppSettings& settings, Beeper beeper = {});
@@ -34,7 +34,7 @@ public:
   const AppSettings& settings() const { return settings_; }
   UiDispatcher& ui() { return ui_; }
 
-private:
+ private:
   UiDispatcher& ui_;
   LogSink& sink_;
   const AppSettings& settings_;

@@ -9,7 +9,7 @@
 namespace velkaro {
 
 class SessionPrompts {
-public:
+ public:
   virtual ~SessionPrompts() = default;
 
   // The password dialog: returns the text of its edit box, however the

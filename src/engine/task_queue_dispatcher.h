@@ -13,7 +13,7 @@
 namespace velkaro {
 
 class TaskQueueDispatcher : public UiDispatcher {
-public:
+ public:
   // Starts its own thread that serves as the UI thread.
   TaskQueueDispatcher();
   ~TaskQueueDispatcher() override;
@@ -30,7 +30,7 @@ public:
 
   bool onUiThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
-private:
+ private:
   struct Task {
     std::function<void()> fn;
     // For call(): 0 queued, 1 done, -1 dropped unrun. Guarded by mutex_.

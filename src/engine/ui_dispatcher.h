@@ -7,7 +7,7 @@
 namespace velkaro {
 
 class UiDispatcher {
-public:
+ public:
   virtual ~UiDispatcher() = default;
 
   // Runs fn on the UI thread and waits until it returned. On the UI thread

@@ -6,7 +6,7 @@
 namespace velkaro {
 
 class UiTimer {
-public:
+ public:
   virtual ~UiTimer() = default;
   virtual void start(unsigned ms) = 0;
   virtual void stop() = 0;

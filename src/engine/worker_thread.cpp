@@ -23,7 +23,9 @@ WorkerThread::~WorkerThread() {
   }
 }
 
-bool WorkerThread::onWorkerThread() const { return std::this_thread::get_id() == threadId_; }
+bool WorkerThread::onWorkerThread() const {
+  return std::this_thread::get_id() == threadId_;
+}
 
 bool WorkerThread::start(std::uint32_t waitPeriodMs) {
   if (running()) return false;

@@ -23,7 +23,7 @@
 namespace velkaro {
 
 class WorkerThread {
-public:
+ public:
   WorkerThread();
   // Stops the thread when a subclass forgot to. Subclasses with virtual
   // overrides must call stop() in their own destructor, because the thread
@@ -54,7 +54,7 @@ public:
   bool forcedEnd() const { return forcedEnd_; }
   bool onWorkerThread() const;
 
-protected:
+ protected:
   // Called once on the starting thread before the worker begins its loop.
   virtual void onStart() {}
   // Called by the loop after each job, busy already cleared.
@@ -68,7 +68,7 @@ protected:
 
   bool stopRequested() const { return control_->stop.load(); }
 
-private:
+ private:
   // State shared with the thread. It outlives this object when the thread is
   // abandoned, so the thread can always read it safely.
   struct Control {

@@ -25,7 +25,11 @@ std::string toNarrow(std::u16string_view text, CodePage page, bool* lost = nullp
 // (when given) is set to true.
 std::u16string toWide(std::string_view bytes, CodePage page, bool* lost = nullptr);
 
-inline std::string toUtf8(std::u16string_view text) { return toNarrow(text, CodePage::Utf8); }
-inline std::u16string fromUtf8(std::string_view bytes) { return toWide(bytes, CodePage::Utf8); }
+inline std::string toUtf8(std::u16string_view text) {
+  return toNarrow(text, CodePage::Utf8);
+}
+inline std::u16string fromUtf8(std::string_view bytes) {
+  return toWide(bytes, CodePage::Utf8);
+}
 
 }  // namespace velkaro

@@ -63,14 +63,16 @@ TEST_P(ConnectRetryTable, AttemptsAndLogLines) {
     bool last = i + 1 == lines.size();
     EXPECT_EQ(lines[i].second, c.finalLine && last ? LogColor::Red : LogColor::Blue) << i;
   }
-  EXPECT_EQ(rig.beeps.all(), c.finalLine ? std::vector<BeepKind>{BeepKind::Exclamation}
-                                         : std::vector<BeepKind>{});
+  EXPECT_EQ(rig.beeps.all(),
+            c.finalLine ? std::vector<BeepKind>{BeepKind::Exclamation} : std::vector<BeepKind>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ConnectRetryTable,
     ::testing::Values(
-        RetryCase{3, 10, 4,
+        RetryCase{3,
+                  10,
+                  4,
                   {u"10초 후 다시 연결 시도함...\n", u"연결 재시도 (1/3)...\n",
                    u"10초 후 다시 연결 시도함...\n", u"연결 재시도 (2/3)...\n",
                    u"10초 후 다시 연결 시도함...\n", u"연결 재시도 (3/3)...\n",
@@ -78,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         RetryCase{0, 10, 1, {}, false},
         RetryCase{3, 0, 1, {u"3번의 연결 시도 실패... ftp.example.kr 에 연결할 수 없음\n"}, true},
-        RetryCase{1, 2, 2,
+        RetryCase{1,
+                  2,
+                  2,
                   {u"2초 후 다시 연결 시도함...\n", u"연결 재시도 (1/1)...\n",
                    u"1번의 연결 시도 실패... ftp.example.kr 에 연결할 수 없음\n"},
                   true}));

@@ -38,7 +38,7 @@ constexpr std::u16string_view kLostLine = u"연결이 끊어졌습니다.\n";
 // sends: a data peer that keeps a receive waiting, or, once closed, a port
 // nobody listens on.
 class LoopbackListener {
-public:
+ public:
   LoopbackListener() {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -58,7 +58,7 @@ public:
   }
   unsigned port() const { return port_; }
 
-private:
+ private:
   int fd_ = -1;
   unsigned port_ = 0;
 };
@@ -268,13 +268,12 @@ TEST_P(FtpSessionPwd, FolderTakenFromTheReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, FtpSessionPwd,
-    ::testing::Values(
-        PwdCase{"Quoted", "257 \"/a b/c\" is current\r\n", false, u"/a b/c"},
-        PwdCase{"NoClosingQuote", "257 \"/open\r\n", false, u"/open"},
-        PwdCase{"NoQuotes", "257 /plain\r\n", false, u"257 /plain"},
-        PwdCase{"Utf8Name", "257 \"/" + toUtf8(u"자료") + "\"\r\n", true, u"/자료"},
-        PwdCase{"AnsiName", "257 \"/" + toNarrow(u"자료", CodePage::Ansi) + "\"\r\n", false,
-                u"/자료"}),
+    ::testing::Values(PwdCase{"Quoted", "257 \"/a b/c\" is current\r\n", false, u"/a b/c"},
+                      PwdCase{"NoClosingQuote", "257 \"/open\r\n", false, u"/open"},
+                      PwdCase{"NoQuotes", "257 /plain\r\n", false, u"257 /plain"},
+                      PwdCase{"Utf8Name", "257 \"/" + toUtf8(u"자료") + "\"\r\n", true, u"/자료"},
+                      PwdCase{"AnsiName", "257 \"/" + toNarrow(u"자료", CodePage::Ansi) + "\"\r\n",
+                              false, u"/자료"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FtpSessionLogOn, ConnectFailureIsReported) {
@@ -560,8 +559,8 @@ TEST(FtpSessionCommands, QueueRunCanAskForARemoteRefreshAfterTheJob) {
   }
   // connect, log-on, then the queue run's refresh before its report, then
   // the keep-alive without one.
-  EXPECT_EQ(tail, (std::vector<std::string>{"finished", "finished", "refresh", "finished",
-                                            "finished"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"finished", "finished", "refresh", "finished", "finished"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -619,7 +618,8 @@ TEST(FtpSessionWatch, UnaskedServerTextIsLoggedAndTheSessionStays) {
 // Against a real server
 
 TEST(FtpSessionRealServer, LogOnAndFolderCommandsChangeTheDisk) {
-  if (!VsftpdServer::available()) FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
+  if (!VsftpdServer::available())
+    FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
   VsftpdServer server;
   std::filesystem::create_directory(server.rootPath() / "start");
   SessionRig rig;

@@ -19,7 +19,7 @@ namespace velkaro::test::session {
 
 // Keeps every appended log line with its colour.
 class RecordingLogSink : public LogSink {
-public:
+ public:
   void append(std::u16string_view text, LogColor color) override {
     std::lock_guard lock(mutex_);
     lines_.emplace_back(std::u16string(text), color);
@@ -53,7 +53,7 @@ public:
     lines_.clear();
   }
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::vector<std::pair<std::u16string, LogColor>> lines_;
 };
@@ -76,7 +76,7 @@ struct BeepRecord {
 
 // A timer the test fires by hand.
 class FakeTimer : public UiTimer {
-public:
+ public:
   void start(unsigned ms) override {
     armed = true;
     lastMs = ms;
@@ -91,7 +91,7 @@ public:
 
 // The main frame as the worker sees it: records what was posted and called.
 class RecordingHost : public SessionHost {
-public:
+ public:
   struct Finished {
     SessionJobKind kind;
     int result;
@@ -151,7 +151,7 @@ public:
     return title_;
   }
 
-private:
+ private:
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<Finished> finished_;
@@ -161,7 +161,7 @@ private:
 
 // The remote pane's state as the worker changes it.
 class RecordingRemotePane : public RemotePaneLink {
-public:
+ public:
   void repaint() override { record("repaint"); }
   void clearRows() override { record("clearRows"); }
   void clearFolderHistory() override { record("clearFolderHistory"); }
@@ -186,7 +186,7 @@ public:
     return path_;
   }
 
-private:
+ private:
   void record(const char* name) {
     std::lock_guard lock(mutex_);
     calls_.push_back(name);
@@ -198,7 +198,7 @@ private:
 
 // Answers the password prompt from the test.
 class ScriptedPrompts : public SessionPrompts {
-public:
+ public:
   std::u16string askPassword() override {
     ++passwordAsked;
     return password;

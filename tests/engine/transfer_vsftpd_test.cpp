@@ -21,7 +21,8 @@ constexpr const char* kThrottle = "anon_max_rate=33554432\n";
 class VsftpdTransferTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (!VsftpdServer::available()) FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
+    if (!VsftpdServer::available())
+      FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
   }
   bool passive() const { return GetParam(); }
 

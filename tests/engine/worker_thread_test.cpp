@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <thread>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace velkaro::test {
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // A one-way gate a job body can wait at; it lives in a shared_ptr so that a
 // body left running on an abandoned thread still finds it.
 class Gate {
-public:
+ public:
   void open() {
     std::lock_guard lock(mutex_);
     open_ = true;
@@ -34,7 +34,7 @@ public:
     return cv_.wait_for(lock, limit, [&] { return open_; });
   }
 
-private:
+ private:
   std::mutex mutex_;
   std::condition_variable cv_;
   bool open_ = false;
@@ -44,7 +44,7 @@ private:
 struct Record {
   std::mutex mutex;
   std::condition_variable cv;
-  std::vector<int> jobs;         // event codes seen by onEvent
+  std::vector<int> jobs;          // event codes seen by onEvent
   std::vector<bool> busyInAfter;  // busy() as afterJob saw it
   std::vector<bool> failedInAfter;
   int entered = 0;  // bodies started
@@ -59,15 +59,15 @@ struct Record {
 };
 
 class ProbeWorker : public WorkerThread {
-public:
+ public:
   explicit ProbeWorker(std::shared_ptr<Record> record) : record_(std::move(record)) {}
   ~ProbeWorker() override { stop(); }
 
-  std::shared_ptr<Gate> holdJobs;   // when set, every job waits here first
-  int throwOnJob = -1;              // job kind whose body throws
+  std::shared_ptr<Gate> holdJobs;  // when set, every job waits here first
+  int throwOnJob = -1;             // job kind whose body throws
   bool throwOnTimeout = false;
 
-protected:
+ protected:
   void onEvent() override {
     const int code = eventCode();
     {
@@ -97,7 +97,7 @@ protected:
     if (throwOnTimeout) throw std::runtime_error("timer failed");
   }
 
-private:
+ private:
   std::shared_ptr<Record> record_;
 };
 
