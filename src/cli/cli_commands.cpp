@@ -9,17 +9,32 @@
 #include "cli/cli_console.h"
 #include "cli/cli_jobs.h"
 #include "cli/cli_paths.h"
+#include "cli/cli_queue.h"
+#include "cli/cli_remote_commands.h"
 #include "cli/cli_run.h"
 #include "cli/cli_session.h"
 #include "cli/cli_settings.h"
 #include "cli/cli_text.h"
 #include "cli/cli_url.h"
+#include "engine/local_folder_model.h"
+#include "engine/queue_run.h"
+#include "engine/queue_run_model_panes.h"
+#include "engine/remote_folder_model.h"
+#include "engine/remote_operations.h"
+#include "engine/remote_path.h"
 #include "platform/codepage.h"
+#include "store/directory_cache.h"
+#include "store/file_type_info.h"
+#include "store/transfer_queue.h"
 
 namespace velkaro::cli {
 
 namespace {
 
+// What one run of the program works with: the session and, as the GUI has
+// them, the remote and local folder models, the transfer queue and the
+// remote operations. The directory cache is never given a file, so it only
+// lives for the run.
 class CommandRun {
  public:
   CommandRun(const CliOptions& options, const FtpUrl& url, const AppSettings& settings,
@@ -27,9 +42,16 @@ class CommandRun {
       : options_(options),
         url_(url),
         console_(console),
+        cache_(std::string()),
+        remote_(cache_, types_),
+        queue_(settings.programFolder),
         status_(console),
         jobs_(console, &status_),
-        session_(settings, console) {}
+        session_(settings, console, remote_),
+        operations_(session_.session(), RemoteOperationLinks{remote_, local_, queue_, types_}),
+        remoteCommands_(session_.session(), operations_, remote_, console),
+        prompts_(options.exists),
+        panes_(session_.ui(), operations_, remote_, local_) {}
 
   int run();
 
@@ -39,6 +61,12 @@ class CommandRun {
   int get();
   int put();
   int quote();
+  int find();
+  int loadQueue();
+  int runQueue();
+  // Runs a remote file command as a job body.
+  int remoteCommand(const std::function<int()>& body);
+  std::vector<std::u16string> pathArgs() const;
 
   // Runs a job; an interrupt or a failure becomes the exit status to return
   // (kExitOk when the job succeeded).
@@ -53,9 +81,20 @@ class CommandRun {
   const CliOptions& options_;
   const FtpUrl& url_;
   Console& console_;
+  DirectoryCache cache_;
+  PlainFileTypeInfo types_;
+  RemoteFolderModel remote_;
+  LocalFolderModel local_;
+  TransferQueue queue_;
   ConsoleTransferStatus status_;
   CliJobs jobs_;
   CliSession session_;
+  RemoteOperations operations_;
+  CliRemoteCommands remoteCommands_;
+  CliQueuePrompts prompts_;
+  NoPowerOff powerOff_;
+  ModelQueueRunPanes panes_;
+  std::filesystem::path queuePath_;
 };
 
 int CommandRun::step(SessionJobKind kind, std::u16string_view argument1,
@@ -76,13 +115,37 @@ int CommandRun::run() {
     console_.message("the session worker could not be started");
     return kExitFailed;
   }
-  int status = openSession();
+  int status = kExitOk;
+  if (options_.command == CliCommand::RunQueue) status = loadQueue();
+  if (status == kExitOk) status = openSession();
   if (status == kExitOk) {
     switch (options_.command) {
       case CliCommand::List: status = list(); break;
       case CliCommand::Get: status = get(); break;
       case CliCommand::Put: status = put(); break;
       case CliCommand::Quote: status = quote(); break;
+      case CliCommand::Find: status = find(); break;
+      case CliCommand::MakeFolder:
+        status = remoteCommand([&] { return remoteCommands_.makeFolders(pathArgs()); });
+        break;
+      case CliCommand::Remove:
+        status =
+            remoteCommand([&] { return remoteCommands_.remove(pathArgs(), options_.recursive); });
+        break;
+      case CliCommand::RemoveFolder:
+        status = remoteCommand([&] { return remoteCommands_.removeFolders(pathArgs()); });
+        break;
+      case CliCommand::Move:
+        status = remoteCommand([&] {
+          std::vector<std::u16string> paths = pathArgs();
+          return remoteCommands_.move(paths[0], paths[1]);
+        });
+        break;
+      case CliCommand::Chmod:
+        status =
+            remoteCommand([&] { return remoteCommands_.chmod(options_.chmodMode, pathArgs()); });
+        break;
+      case CliCommand::RunQueue: status = runQueue(); break;
     }
   }
   session_.close();
@@ -113,7 +176,8 @@ int CommandRun::openSession() {
                      (code < 0 ? ": " + failureText(code, lastReply()) : replyNote(lastReply())));
     return kExitNoSession;
   }
-  std::u16string current = session_.currentPath();
+  std::u16string current;
+  session_.onUiThread([&] { current = remote_.currentPath(); });
   if (!url_.path.empty()) {
     if (int status = changeFolder(url_.path); status != kExitOk) return status;
     // The server says where that is (a path with ".." or a link).
@@ -122,9 +186,87 @@ int CommandRun::openSession() {
       return status;
     }
     current = folderFromPwdReply(lastReply());
+    session_.onUiThread([&] { remote_.setCurrentPath(current); });
   }
   jobs_.setCurrentPath(current);
+  // The local pane starts where the program was started.
+  std::error_code ec;
+  const std::string here = std::filesystem::current_path(ec).string();
+  session_.onUiThread([&] { local_.showFolder(fromUtf8(here)); });
   return kExitOk;
+}
+
+std::vector<std::u16string> CommandRun::pathArgs() const {
+  std::vector<std::u16string> paths;
+  for (const std::string& arg : options_.args) paths.push_back(fromUtf8(arg));
+  return paths;
+}
+
+int CommandRun::remoteCommand(const std::function<int()>& body) {
+  // The command runs on the worker like a job of the pane's, so that the
+  // listings it needs run inline there.
+  jobs_.setBody([&body](FtpSession&) { return body(); });
+  return step(SessionJobKind::RunQueue);
+}
+
+int CommandRun::loadQueue() {
+  // A relative name is the user's, from where the program was started (the
+  // queue itself would take it from the program folder).
+  std::error_code ec;
+  queuePath_ = std::filesystem::absolute(options_.args[0], ec);
+  bool loaded = false;
+  session_.onUiThread([&] { loaded = queue_.LoadFile(fromUtf8(queuePath_.string())); });
+  if (!loaded) {
+    console_.message("cannot read the queue file " + options_.args[0]);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int CommandRun::runQueue() {
+  // As after a log-on in the program: the remote pane shows its folder, and
+  // the run reads the sizes of files already there from those rows.
+  jobs_.setBody([this](FtpSession&) { return operations_.listCurrentFolder(); });
+  if (int status = step(SessionJobKind::ListFolder); status != kExitOk) {
+    if (status != kExitInterrupted) console_.message("cannot list the start folder");
+    return status;
+  }
+  jobs_.setBody(queueRunHook(QueueRunLinks{queue_, panes_, prompts_, powerOff_, &status_}));
+  const int status = step(SessionJobKind::RunQueue);
+
+  // Written back however the run ended: finished items leave the file,
+  // failed ones and those not reached stay.
+  bool saved = false;
+  int failedItems = 0;
+  int left = 0;
+  session_.onUiThread([&] {
+    saved = writeQueueFile(queue_, queuePath_);
+    left = queue_.size();
+    for (const QueueItem& item : queue_.items()) failedItems += item.isPending() ? 0 : 1;
+  });
+  const SessionRunState& state = session_.session().runState();
+  console_.out("downloaded " + std::to_string(state.downloaded.load()) + ", uploaded " +
+               std::to_string(state.uploaded.load()) + ", failed " + std::to_string(failedItems) +
+               ", left in the queue " + std::to_string(left) + "\n");
+  if (!saved) {
+    console_.message("cannot write the queue file " + queuePath_.string());
+    if (status == kExitOk) return kExitFailed;
+  }
+  if (status != kExitOk) return status;
+  const bool anyFailure = failedItems > 0 || state.downloadFailures > 0 || state.uploadFailures > 0;
+  return anyFailure || left > 0 ? kExitFailed : kExitOk;
+}
+
+int CommandRun::find() {
+  const std::u16string word = fromUtf8(options_.args[0]);
+  jobs_.setBody([&](FtpSession&) { return remoteCommands_.find(word); });
+  int status = step(SessionJobKind::SearchServer);
+  std::string text;
+  for (const auto& [folder, name] : remoteCommands_.matches()) {
+    text += escapeField(folder) + '\t' + escapeField(name) + '\n';
+  }
+  console_.out(text);
+  return status;
 }
 
 int CommandRun::changeFolder(const std::u16string& folder) {
@@ -142,6 +284,7 @@ int CommandRun::list() {
     if (int status = changeFolder(folder); status != kExitOk) return status;
     jobs_.setCurrentPath(folder);
   }
+  jobs_.setBody([this](FtpSession& session) { return jobs_.listBody(session); });
   if (int status = step(SessionJobKind::ListFolder); status != kExitOk) return status;
   std::string text;
   for (const RemoteRow& row : jobs_.rows()) text += listingLine(row);
@@ -167,6 +310,7 @@ int CommandRun::get() {
   }
   plan.localPath = fromUtf8(local);
   jobs_.setPlan(std::move(plan));
+  jobs_.setBody([this](FtpSession& session) { return jobs_.transferBody(session); });
   int status = step(SessionJobKind::RunQueue);
   if (status == kExitInterrupted) console_.message("the partial file stays for --resume");
   return status;
@@ -189,6 +333,7 @@ int CommandRun::put() {
   plan.localPath = fromUtf8(local);
   plan.remotePath = resolveRemote(jobs_.currentPath(), target);
   jobs_.setPlan(std::move(plan));
+  jobs_.setBody([this](FtpSession& session) { return jobs_.transferBody(session); });
   return step(SessionJobKind::RunQueue);
 }
 

@@ -8,10 +8,12 @@
 #include "cli/cli_text.h"
 #include "engine/data_transfer.h"
 #include "engine/listing_parser.h"
+#include "engine/remote_path.h"
 #include "engine/session_error.h"
 #include "engine/session_log.h"
 #include "engine/session_run_state.h"
 #include "engine/transfer_status.h"
+#include "engine/transfer_type.h"
 #include "engine/ui_dispatcher.h"
 #include "platform/codepage.h"
 #include "store/app_settings.h"
@@ -64,8 +66,10 @@ std::optional<std::uint64_t> localFileSize(const std::u16string& path) {
 
 SessionJobHooks CliJobs::hooks() {
   SessionJobHooks hooks;
-  hooks.listFolder = [this](FtpSession& session) { return listBody(session); };
-  hooks.runQueue = [this](FtpSession& session) { return transferBody(session); };
+  auto run = [this](FtpSession& session) { return body_ ? body_(session) : 0; };
+  hooks.listFolder = run;
+  hooks.runQueue = run;
+  hooks.searchServer = run;
   return hooks;
 }
 
@@ -124,10 +128,8 @@ int CliJobs::transferBody(FtpSession& session) {
 
 char CliJobs::typeFor(FtpSession& session, std::u16string_view path) {
   const AppSettings& settings = session.settings();
-  char letter = settings.transferMode == TransferMode::Binary ? 'I'
-                : settings.transferMode == TransferMode::Ascii
-                    ? 'A'
-                    : autoTransferType(path, settings.asciiFile);
+  const char letter =
+      transferTypeLetter(settings.transferMode, autoTypeForPath(path, settings.asciiFile));
   session.runState().autoType = letter;
   return letter;
 }
@@ -235,7 +237,7 @@ int CliJobs::upload(FtpSession& session) {
   const RemoteRow* row = findRow(rows, split.name);
   if (isFolderRow(row)) {
     // "put file folder" puts the file into that folder under its own name.
-    split.folder = joinRemote(currentPath_, split.name);
+    split.folder = joinRemotePath(currentPath_, split.name);
     split.name = fromUtf8(localBaseName(toUtf8(plan_.localPath)));
     if (!enterFolder(session, split.folder)) return 0;
     rows.clear();
@@ -245,11 +247,11 @@ int CliJobs::upload(FtpSession& session) {
     }
     row = findRow(rows, split.name);
     if (isFolderRow(row)) {
-      console_.message(toUtf8(joinRemote(split.folder, split.name)) + " is a folder");
+      console_.message(toUtf8(joinRemotePath(split.folder, split.name)) + " is a folder");
       return 0;
     }
   }
-  const std::u16string remotePath = joinRemote(currentPath_, split.name);
+  const std::u16string remotePath = joinRemotePath(currentPath_, split.name);
   state.transferSize = *localSize;
   state.resumeOffset = 0;
 

@@ -1,9 +1,14 @@
 #pragma once
-// The bodies velkaro-cli runs on the session worker through the job hooks:
-// the folder listing (ListFolder) and one file transfer (RunQueue), built
-// from the engine's data transfers and listing parser the way the queue run
-// and the remote pane use them. Each body prints its own failure message.
+// The bodies velkaro-cli runs on the session worker through the job hooks.
+// Every hook runs the body the program set for the next job; the job kind
+// only decides what a stop does (a listing or a transfer loses its data
+// connection, anything else the whole session). Two bodies are the CLI's
+// own: the raw listing of ls (rows in the server's order) and one file
+// transfer for get and put, built from the engine's data transfers and
+// listing parser the way the queue run and the remote pane use them. Each
+// body prints its own failure message.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,11 +35,13 @@ class CliJobs {
  public:
   CliJobs(Console& console, TransferStatus* status) : console_(console), status_(status) {}
 
-  // Hooks for the session: ListFolder lists the current folder into rows(),
-  // RunQueue carries out the plan set with setPlan.
+  using Body = std::function<int(FtpSession&)>;
+
+  // Hooks for the session: each runs the body set with setBody.
   SessionJobHooks hooks();
 
   // Set while no job runs.
+  void setBody(Body body) { body_ = std::move(body); }
   void setCurrentPath(std::u16string path) { currentPath_ = std::move(path); }
   void setPlan(TransferPlan plan) { plan_ = std::move(plan); }
 
@@ -60,6 +67,7 @@ class CliJobs {
 
   Console& console_;
   TransferStatus* status_;
+  Body body_;
   std::u16string currentPath_;
   TransferPlan plan_;
   std::vector<RemoteRow> rows_;

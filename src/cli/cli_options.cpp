@@ -24,6 +24,13 @@ constexpr CommandSpec kCommands[] = {
     {"get", CliCommand::Get, 1, 2, "get REMOTE [LOCAL]"},
     {"put", CliCommand::Put, 1, 2, "put LOCAL [REMOTE]"},
     {"quote", CliCommand::Quote, 1, kAny, "quote LINE..."},
+    {"run-queue", CliCommand::RunQueue, 1, 1, "run-queue FILE.que"},
+    {"mkdir", CliCommand::MakeFolder, 1, kAny, "mkdir PATH..."},
+    {"rm", CliCommand::Remove, 1, kAny, "rm [-r] PATH..."},
+    {"rmdir", CliCommand::RemoveFolder, 1, kAny, "rmdir PATH..."},
+    {"mv", CliCommand::Move, 2, 2, "mv FROM TO"},
+    {"chmod", CliCommand::Chmod, 2, kAny, "chmod MODE PATH..."},
+    {"find", CliCommand::Find, 1, 1, "find WORD"},
 };
 
 const CommandSpec* findCommand(std::string_view name) {
@@ -77,12 +84,25 @@ const char* commandName(CliCommand command) {
   return specOf(command).name;
 }
 
+std::optional<int> parseChmodMode(const std::string& text) {
+  std::string digits = text;
+  if (digits.size() == 4 && digits[0] == '0') digits.erase(0, 1);
+  if (digits.empty() || digits.size() > 3) return std::nullopt;
+  int mode = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '7') return std::nullopt;
+    mode = mode * 10 + (c - '0');
+  }
+  return mode;
+}
+
 CliParse parseCliArguments(const std::vector<std::string>& args) {
   CliParse parse;
   CliOptions& o = parse.options;
   std::vector<std::string> positional;
   bool ascii = false;
   bool binary = false;
+  bool recursiveFlag = false;
 
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -127,6 +147,26 @@ CliParse parseCliArguments(const std::vector<std::string>& args) {
       ok = flag(ascii);
     } else if (name == "--binary") {
       ok = flag(binary);
+    } else if (name == "-r") {
+      recursiveFlag = true;
+    } else if (name == "--exists") {
+      std::string value;
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return usage("--exists needs overwrite, resume or skip");
+      }
+      if (value == "overwrite") {
+        o.exists = ExistsAnswer::Overwrite;
+      } else if (value == "resume") {
+        o.exists = ExistsAnswer::Resume;
+      } else if (value == "skip") {
+        o.exists = ExistsAnswer::Skip;
+      } else {
+        return usage("--exists takes overwrite, resume or skip, not \"" + value + "\"");
+      }
     } else if (name == "--timeout") {
       std::string value;
       if (inlineValue) {
@@ -166,6 +206,17 @@ CliParse parseCliArguments(const std::vector<std::string>& args) {
   if (o.resume && o.command != CliCommand::Get && o.command != CliCommand::Put) {
     return usage("--resume applies to get and put only");
   }
+  if (o.exists != ExistsAnswer::Ask && o.command != CliCommand::RunQueue) {
+    return usage("--exists applies to run-queue only");
+  }
+  if (recursiveFlag && o.command != CliCommand::Remove) return usage("-r applies to rm only");
+  o.recursive = recursiveFlag;
+  if (o.command == CliCommand::Chmod) {
+    std::optional<int> mode = parseChmodMode(o.args[0]);
+    if (!mode) return usage("chmod takes an octal mode from 0 to 777, not \"" + o.args[0] + "\"");
+    o.chmodMode = *mode;
+    o.args.erase(o.args.begin());
+  }
   parse.outcome = CliParse::Outcome::Run;
   return parse;
 }
@@ -184,6 +235,8 @@ std::string usageText() {
       "  --relative         send bare names after changing into the folder\n"
       "  --ascii, --binary  transfer type (default: by extension)\n"
       "  --resume           get/put: continue a partial file\n"
+      "  --exists ANSWER    run-queue: overwrite, resume or skip files that are there\n"
+      "                     (default: resume where possible, else overwrite)\n"
       "  --timeout SECONDS  reply and data connection time-out\n"
       "  --log              the session log on standard error, each line after its colour\n"
       "  -h, --help         this text\n"
@@ -191,6 +244,8 @@ std::string usageText() {
       "\n"
       "Without a user name the log-on is anonymous. The path of the address is the\n"
       "folder to start in; relative REMOTE paths are taken from there.\n"
+      "run-queue rewrites FILE.que at the end: finished items leave it, failed\n"
+      "ones stay. find prints the folder and the name of each match.\n"
       "ls prints name, size, date and attributes separated by tabs; control\n"
       "characters and \"\\\" in names are written as \\xNN and \\\\.\n"
       "\n"

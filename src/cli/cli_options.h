@@ -11,11 +11,21 @@
 namespace velkaro::cli {
 
 enum class CliCommand {
-  List,   // ls [PATH]
-  Get,    // get REMOTE [LOCAL]
-  Put,    // put LOCAL [REMOTE]
-  Quote,  // quote LINE...
+  List,          // ls [PATH]
+  Get,           // get REMOTE [LOCAL]
+  Put,           // put LOCAL [REMOTE]
+  Quote,         // quote LINE...
+  RunQueue,      // run-queue FILE.que
+  MakeFolder,    // mkdir PATH...
+  Remove,        // rm [-r] PATH...
+  RemoveFolder,  // rmdir PATH...
+  Move,          // mv FROM TO
+  Chmod,         // chmod MODE PATH...
+  Find,          // find WORD
 };
+
+// The answer run-queue gives when a file is already there.
+enum class ExistsAnswer { Ask, Overwrite, Resume, Skip };
 
 struct CliOptions {
   bool active = false;    // PORT instead of PASV
@@ -24,7 +34,10 @@ struct CliOptions {
   bool log = false;       // the session log on standard error
   bool resume = false;    // get/put continue a partial file
   TransferMode mode = TransferMode::Automatic;
-  unsigned timeoutSeconds = 0;  // 0: the engine's own time-outs
+  unsigned timeoutSeconds = 0;              // 0: the engine's own time-outs
+  ExistsAnswer exists = ExistsAnswer::Ask;  // run-queue only
+  bool recursive = false;                   // rm -r
+  int chmodMode = 0;  // chmod: 0..777, the octal digits read as a decimal number
 
   std::string url;
   CliCommand command = CliCommand::List;
@@ -47,5 +60,10 @@ std::string usageText();
 
 // The name a command is typed as ("ls", "get", ...).
 const char* commandName(CliCommand command);
+
+// A chmod mode: one to three octal digits (a leading 0 allowed, "0644"), as
+// the number whose decimal digits are those octal digits (644); nullopt
+// otherwise.
+std::optional<int> parseChmodMode(const std::string& text);
 
 }  // namespace velkaro::cli

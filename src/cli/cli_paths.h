@@ -1,13 +1,11 @@
 #pragma once
 // Path rules of the command line's arguments. Remote paths follow the
-// engine's: joined with "/" unless the folder already uses "\". Pure.
+// engine's (remote_path.h): joined with "/" unless the folder already uses
+// "\". Pure.
 #include <string>
 #include <string_view>
 
 namespace velkaro::cli {
-
-// folder + separator + name with the doubled separator made single.
-std::u16string joinRemote(std::u16string_view folder, std::u16string_view name);
 
 // An argument taken from the current folder: absolute arguments ("/x", "\x",
 // "C:\x") stay, others are joined to the folder.
@@ -29,24 +27,5 @@ std::string localBaseName(std::string_view path);
 // Whether a name can be one element of a local path (not empty, ".", ".." and
 // without "/"), so that a download cannot write outside the chosen folder.
 bool isPlainName(std::u16string_view name);
-
-}  // namespace velkaro::cli
-
-namespace velkaro::cli {
-
-// The automatic transfer type of a path: 'A' when the text after its last "."
-// (not the first character) equals, ignoring ASCII letter case, one of the
-// comma-separated extensions of asciiFile (read up to the first empty entry);
-// 'I' otherwise.
-char autoTransferType(std::u16string_view path, std::u16string_view asciiFile);
-
-}  // namespace velkaro::cli
-
-namespace velkaro::cli {
-
-// The folder a PWD reply names: the text between the first double quote and
-// the next (to the end without a second one; the whole reply without any),
-// line ends removed.
-std::u16string folderFromPwdReply(std::u16string_view reply);
 
 }  // namespace velkaro::cli

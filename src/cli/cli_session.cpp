@@ -41,11 +41,10 @@ bool interruptRequested() {
   return gInterrupted != 0;
 }
 
-CliSession::CliSession(const AppSettings& settings, Console& console)
+CliSession::CliSession(const AppSettings& settings, Console& console, RemotePaneLink& remote)
     : settings_(settings), console_(console), sink_(console), log_(ui_, sink_, settings) {
   session_ = std::make_unique<FtpSession>(ui_, log_, settings_, static_cast<SessionHost&>(*this),
-                                          static_cast<RemotePaneLink&>(*this),
-                                          static_cast<SessionPrompts&>(*this));
+                                          remote, static_cast<SessionPrompts&>(*this));
 }
 
 CliSession::~CliSession() {
@@ -101,12 +100,6 @@ JobEnd CliSession::run(SessionJobKind kind, std::u16string_view argument1,
   return lastResult_ == 1 ? JobEnd::Succeeded : JobEnd::Failed;
 }
 
-std::u16string CliSession::currentPath() {
-  std::u16string path;
-  ui_.call([&] { path = currentPath_; });
-  return path;
-}
-
 void CliSession::close() {
   if (closed_) return;
   closed_ = true;
@@ -124,10 +117,6 @@ void CliSession::jobFinished(SessionJobKind /*kind*/, int result) {
   lastResult_ = result;
   ++finishedCount_;
   finished_.notify_all();
-}
-
-void CliSession::setCurrentPath(std::u16string_view path) {
-  currentPath_.assign(path);
 }
 
 std::u16string CliSession::askPassword() {

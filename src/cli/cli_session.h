@@ -1,9 +1,9 @@
 #pragma once
 // The engine as velkaro-cli drives it: an FtpSession with a TaskQueueDispatcher
-// thread as its "UI thread", the console as log and progress, and this object
-// as the main frame and remote pane the worker reports to. The main thread
-// submits one job at a time (through the UI thread, as the GUI does) and
-// waits for its end.
+// thread as its "UI thread", the console as log and progress, this object as
+// the main frame the worker reports to, and the remote folder model as its
+// remote pane. The main thread submits one job at a time (through the UI
+// thread, as the GUI does) and waits for its end.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -13,12 +13,15 @@
 
 #include "cli/cli_console.h"
 #include "engine/ftp_session.h"
-#include "engine/remote_pane_link.h"
 #include "engine/session_host.h"
 #include "engine/session_log.h"
 #include "engine/session_prompts.h"
 #include "engine/task_queue_dispatcher.h"
 #include "store/app_settings.h"
+
+namespace velkaro {
+class RemotePaneLink;
+}
 
 namespace velkaro::cli {
 
@@ -34,9 +37,9 @@ enum class JobEnd {
   Interrupted,  // SIGINT or SIGTERM; the job was stopped
 };
 
-class CliSession : private SessionHost, private RemotePaneLink, private SessionPrompts {
+class CliSession : private SessionHost, private SessionPrompts {
  public:
-  CliSession(const AppSettings& settings, Console& console);
+  CliSession(const AppSettings& settings, Console& console, RemotePaneLink& remote);
   ~CliSession() override;
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
@@ -50,10 +53,8 @@ class CliSession : private SessionHost, private RemotePaneLink, private SessionP
   JobEnd run(SessionJobKind kind, std::u16string_view argument1 = {},
              std::u16string_view argument2 = {}, unsigned limitSeconds = 0);
 
-  // The remote folder the log-on reported (PWD).
-  std::u16string currentPath();
-  // Runs fn on the UI thread while no job runs (the worker is idle).
-  void onUiThread(const std::function<void()>& fn) { ui_.call(fn); }
+  // Runs fn on the UI thread and waits for it; false once shut down.
+  bool onUiThread(const std::function<void()>& fn) { return ui_.call(fn); }
 
   FtpSession& session() { return *session_; }
   const AppSettings& settings() const { return settings_; }
@@ -70,12 +71,6 @@ class CliSession : private SessionHost, private RemotePaneLink, private SessionP
   void disconnectCommand() override {}
   void setConnectedTitle(std::u16string_view) override {}
   void clearSearchResults() override {}
-  // RemotePaneLink
-  void repaint() override {}
-  void clearRows() override {}
-  void clearFolderHistory() override {}
-  void clearSearchWord() override {}
-  void setCurrentPath(std::u16string_view path) override;
   // SessionPrompts: the password is read from the terminal without echo;
   // without a terminal it is empty.
   std::u16string askPassword() override;
@@ -91,7 +86,6 @@ class CliSession : private SessionHost, private RemotePaneLink, private SessionP
   std::condition_variable finished_;
   int finishedCount_ = 0;
   int lastResult_ = 0;
-  std::u16string currentPath_;  // UI thread
   bool closed_ = false;
 };
 

@@ -1,5 +1,5 @@
-// Path rules of the command's arguments, the automatic transfer type and the
-// settings record a command line makes.
+// Path rules of the command's arguments and the settings record a command
+// line makes.
 #include <gtest/gtest.h>
 
 #include "cli/cli_paths.h"
@@ -30,8 +30,6 @@ TEST(CliRemotePaths, SplitAtTheLastSeparator) {
     EXPECT_EQ(s.folder, c.folder);
     EXPECT_EQ(s.name, c.name);
   }
-  EXPECT_EQ(joinRemote(u"/a/", u"b"), u"/a/b");
-  EXPECT_EQ(joinRemote(u"C:\\d\\", u"b"), u"C:\\d\\b");
 }
 
 TEST(CliLocalPaths, BaseNameAndPlainNames) {
@@ -40,26 +38,6 @@ TEST(CliLocalPaths, BaseNameAndPlainNames) {
   EXPECT_EQ(localBaseName("dir/sub/"), "sub");
   EXPECT_TRUE(isPlainName(u"a.txt"));
   for (std::u16string bad : {u"", u".", u"..", u"a/b"}) EXPECT_FALSE(isPlainName(bad));
-}
-
-TEST(CliTransferType, ByExtensionIgnoringCase) {
-  const std::u16string ascii = u"HTM,TXT,C";
-  EXPECT_EQ(autoTransferType(u"/x/notes.TXT", ascii), 'A');
-  EXPECT_EQ(autoTransferType(u"/x/notes.txt", ascii), 'A');
-  EXPECT_EQ(autoTransferType(u"/x/a.c", ascii), 'A');
-  EXPECT_EQ(autoTransferType(u"/x/a.cpp", ascii), 'I');
-  EXPECT_EQ(autoTransferType(u"/x/archive.tar", ascii), 'I');
-  EXPECT_EQ(autoTransferType(u".txt", ascii), 'I');  // the only "." is the first character
-  EXPECT_EQ(autoTransferType(u"noext", ascii), 'I');
-  EXPECT_EQ(autoTransferType(u"a.txt", u""), 'I');
-  // Entries after an empty one are not read.
-  EXPECT_EQ(autoTransferType(u"a.c", u"HTM,,C"), 'I');
-}
-
-TEST(CliPwdReply, FolderBetweenQuotes) {
-  EXPECT_EQ(folderFromPwdReply(u"257 \"/home/u\" is current\r\n"), u"/home/u");
-  EXPECT_EQ(folderFromPwdReply(u"257 \"/open\r\n"), u"/open");
-  EXPECT_EQ(folderFromPwdReply(u"257 /plain\r\n"), u"257 /plain");
 }
 
 TEST(CliSettings, FromTheAddressAndTheOptions) {

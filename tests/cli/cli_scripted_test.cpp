@@ -98,7 +98,7 @@ TEST(CliScripted, RefusedRestFetchesTheWholeFile) {
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_NE(r.err.find(toUtf8(u"이 사이트는 이어받기를 지원하지 않습니다.")), std::string::npos)
       << r.err;
-  EXPECT_EQ(readFileBytes(dir / "f.bin"), body);
+  EXPECT_TRUE(sameBytes(readFileBytes(dir / "f.bin"), body));
   EXPECT_TRUE(server.mismatches().empty()) << server.mismatches().front();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the end-to-end tests: server addresses, file contents that show
 // misplaced bytes, a port nobody listens on, output split into lines.
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +58,17 @@ inline std::uint16_t closedPort() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   ::close(fd);
   return ntohs(addr.sin_port);
+}
+
+// Byte-for-byte comparison that reports sizes and the first difference
+// instead of printing megabytes of binary data.
+inline ::testing::AssertionResult sameBytes(const std::string& actual,
+                                            const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                       << " were expected; first difference at offset " << i;
 }
 
 inline std::vector<std::string> lines(const std::string& text) {

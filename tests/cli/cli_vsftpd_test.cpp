@@ -6,46 +6,11 @@
 #include <filesystem>
 #include <regex>
 
-#include "cli_process.h"
-#include "cli_test_support.h"
-#include "fixtures/temp_dir.h"
-#include "fixtures/vsftpd_server.h"
+#include "cli_vsftpd_fixture.h"
 #include "platform/codepage.h"
 
 namespace velkaro::test::cli {
 namespace {
-
-namespace fs = std::filesystem;
-
-class CliVsftpd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!VsftpdServer::available())
-      FAIL() << "vsftpd is not installed (scripts/setup.sh installs it)";
-    server = std::make_unique<VsftpdServer>(extraSettings());
-  }
-  virtual std::string extraSettings() { return {}; }
-
-  std::string hostPort() const { return server->host() + ":" + std::to_string(server->port()); }
-  // The served folder (or a folder below it) as the start folder.
-  std::string url(const std::string& below = {}) const {
-    return ftpUrl(hostPort(), server->remoteRoot() + (below.empty() ? "" : "/" + below),
-                  "anonymous:velkaro%40example.com");
-  }
-  fs::path remoteFile(const std::string& relative) const { return server->rootPath() / relative; }
-
-  CliResult cli(std::vector<std::string> args) {
-    CliResult r = runCli(std::move(args), local.str());
-    return r;
-  }
-
-  std::unique_ptr<VsftpdServer> server;
-  TempDir local;
-};
-
-std::string describe(const CliResult& r) {
-  return "exit " + std::to_string(r.exitCode) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
-}
 
 // ---------------------------------------------------------------------------
 // Listing
@@ -117,25 +82,25 @@ TEST_P(CliVsftpdModes, GetAndPutAreByteIdentical) {
 
   CliResult r = cli(withMode({"--log", url(), "get", "sub/big.bin"}));
   ASSERT_EQ(r.exitCode, 0) << describe(r);
-  EXPECT_EQ(readFileBytes(local / "big.bin"), body);
+  EXPECT_TRUE(sameBytes(readFileBytes(local / "big.bin"), body));
   EXPECT_NE(r.err.find(GetParam() ? "green: PASV" : "green: PORT "), std::string::npos) << r.err;
 
   // Into a local folder, under the remote name.
   fs::create_directory(local / "into");
   r = cli(withMode({url(), "get", "sub/big.bin", "into"}));
   ASSERT_EQ(r.exitCode, 0) << describe(r);
-  EXPECT_EQ(readFileBytes(local / "into" / "big.bin"), body);
+  EXPECT_TRUE(sameBytes(readFileBytes(local / "into" / "big.bin"), body));
 
   const std::string upBody = patterned(2 * 1024 * 1024 + 5, 9);
   writeFileBytes(local / "up.bin", upBody);
   r = cli(withMode({url(), "put", "up.bin", "sub/renamed.bin"}));
   ASSERT_EQ(r.exitCode, 0) << describe(r);
-  EXPECT_EQ(readFileBytes(remoteFile("sub/renamed.bin")), upBody);
+  EXPECT_TRUE(sameBytes(readFileBytes(remoteFile("sub/renamed.bin")), upBody));
 
   // A remote folder as the target takes the local name.
   r = cli(withMode({url(), "put", "up.bin", "sub"}));
   ASSERT_EQ(r.exitCode, 0) << describe(r);
-  EXPECT_EQ(readFileBytes(remoteFile("sub/up.bin")), upBody);
+  EXPECT_TRUE(sameBytes(readFileBytes(remoteFile("sub/up.bin")), upBody));
 
   // An empty file is a file too.
   writeFileBytes(local / "empty.dat", "");
@@ -156,7 +121,7 @@ TEST_P(CliVsftpdModes, ResumedDownloadKeepsTheLocalStartAndFetchesOnlyTheRest) {
   CliResult r = cli(withMode({"--log", url(), "get", "--resume", "r.bin"}));
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_NE(r.err.find("green: REST 700000"), std::string::npos) << r.err;
-  EXPECT_EQ(readFileBytes(local / "r.bin"), start + body.substr(start.size()));
+  EXPECT_TRUE(sameBytes(readFileBytes(local / "r.bin"), start + body.substr(start.size())));
 }
 
 TEST_P(CliVsftpdModes, ResumedUploadAppendsTheRest) {
@@ -169,7 +134,7 @@ TEST_P(CliVsftpdModes, ResumedUploadAppendsTheRest) {
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_NE(r.err.find("green: APPE " + server->remoteRoot() + "/u.bin"), std::string::npos)
       << r.err;
-  EXPECT_EQ(readFileBytes(remoteFile("u.bin")), there + body.substr(there.size()));
+  EXPECT_TRUE(sameBytes(readFileBytes(remoteFile("u.bin")), there + body.substr(there.size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliVsftpdModes, ::testing::Values(true, false),
@@ -198,7 +163,7 @@ TEST_F(CliVsftpd, ResumeOfALargerLocalFileFetchesTheWholeFile) {
   CliResult r = cli({"--log", url(), "get", "--resume", "small.bin"});
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_EQ(r.err.find("REST"), std::string::npos) << r.err;
-  EXPECT_EQ(readFileBytes(local / "small.bin"), body);
+  EXPECT_TRUE(sameBytes(readFileBytes(local / "small.bin"), body));
 }
 
 TEST_F(CliVsftpd, TransferTypeByExtensionOrOption) {
@@ -350,12 +315,12 @@ TEST_F(CliVsftpdSlow, ProgressLineOnlyOnATerminal) {
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(\r\x1b\[K[\d,]+ bytes \[\d+%\])"))) << r.err;
   EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(\d+\.\d (MB|KB)/s  \d+:\d\d:\d\d)"))) << r.err;
-  EXPECT_EQ(readFileBytes(local / "t.bin"), body);
+  EXPECT_TRUE(sameBytes(readFileBytes(local / "t.bin"), body));
 
   r = cli({url(), "get", "slow.bin", "p.bin"});
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(readFileBytes(local / "p.bin"), body);
+  EXPECT_TRUE(sameBytes(readFileBytes(local / "p.bin"), body));
 }
 
 TEST_F(CliVsftpdSlow, InterruptStopsTheTransferAndResumeFinishesIt) {
@@ -373,13 +338,13 @@ TEST_F(CliVsftpdSlow, InterruptStopsTheTransferAndResumeFinishesIt) {
   const std::string partial = readFileBytes(local / "long.bin");
   ASSERT_GT(partial.size(), 0u);
   ASSERT_LT(partial.size(), body.size());
-  EXPECT_EQ(partial, body.substr(0, partial.size()));
+  EXPECT_TRUE(sameBytes(partial, body.substr(0, partial.size())));
 
   r = cli({"--log", url(), "get", "--resume", "long.bin"});
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_NE(r.err.find("green: REST " + std::to_string(partial.size())), std::string::npos)
       << r.err;
-  EXPECT_EQ(readFileBytes(local / "long.bin"), body);
+  EXPECT_TRUE(sameBytes(readFileBytes(local / "long.bin"), body));
 }
 
 }  // namespace

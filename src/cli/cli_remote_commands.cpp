@@ -1,0 +1,210 @@
+#include "cli/cli_remote_commands.h"
+
+#include "cli/cli_console.h"
+#include "cli/cli_paths.h"
+#include "cli/cli_text.h"
+#include "engine/ftp_session.h"
+#include "engine/remote_folder_model.h"
+#include "engine/remote_operations.h"
+#include "engine/remote_path.h"
+#include "engine/ui_dispatcher.h"
+#include "platform/codepage.h"
+
+namespace velkaro::cli {
+
+namespace {
+
+bool isFolder(const RemoteRow& row) {
+  return row.mayEnter() && !row.isLink();
+}
+
+}  // namespace
+
+std::u16string CliRemoteCommands::currentPath() {
+  std::u16string path;
+  session_.ui().call([&] { path = remote_.currentPath(); });
+  return path;
+}
+
+std::optional<CliRemoteCommands::Target> CliRemoteCommands::target(const std::u16string& typed) {
+  Target t;
+  t.path = resolveRemote(currentPath(), typed);
+  // "dir/" names the folder dir.
+  while (t.path.size() > 1 && (t.path.back() == u'/' || t.path.back() == u'\\')) t.path.pop_back();
+  RemoteSplit split = splitRemote(t.path);
+  if (split.folder.empty() || !isPlainName(split.name)) {
+    console_.message(toUtf8(typed) + " names no entry of a folder");
+    return std::nullopt;
+  }
+  t.folder = std::move(split.folder);
+  t.name = std::move(split.name);
+  return t;
+}
+
+int CliRemoteCommands::failed(const std::string& what, int outcome) {
+  const std::u16string reply = session_.fromWire(session_.connection().replyText());
+  console_.message(what + ": " + failureText(outcome < 0 ? outcome : -102, reply));
+  return outcome < 0 ? outcome : 0;
+}
+
+bool CliRemoteCommands::enter(const std::u16string& folder) {
+  if (operations_.enterRemoteFolder(folder)) return true;
+  failed("cannot enter the folder " + toUtf8(folder), session_.connection().errorCode());
+  return false;
+}
+
+std::optional<RemoteRow> CliRemoteCommands::rowNamed(const std::u16string& name) {
+  std::optional<RemoteRow> found;
+  session_.ui().call([&] {
+    for (const RemoteRow& row : remote_.rows()) {
+      if (row.name == name) {
+        found = row;
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+std::optional<RemoteRow> CliRemoteCommands::select(const std::u16string& name) {
+  std::optional<RemoteRow> found;
+  session_.ui().call([&] {
+    remote_.clearSelection();
+    // The exact name: the pane's own search ignores letter case, which could
+    // pick "A.txt" for "a.txt".
+    for (int i = 0; i < remote_.rowCount(); ++i) {
+      if (remote_.row(i).name == name) {
+        remote_.setSelected(i, true);
+        remote_.setFocusedRow(i);
+        found = remote_.row(i);
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+int CliRemoteCommands::makeFolders(const std::vector<std::u16string>& paths) {
+  for (const std::u16string& typed : paths) {
+    std::optional<Target> t = target(typed);
+    if (!t || !enter(t->folder)) return 0;
+    int rc = operations_.makeFolder(t->name);
+    if (rc <= 0) return failed("mkdir " + toUtf8(t->path), rc);
+    // MKD's 550 counts as "there already"; what is there must be a folder.
+    std::optional<RemoteRow> row = rowNamed(t->name);
+    if (!row || !row->mayEnter()) {
+      console_.message("mkdir " + toUtf8(t->path) + ": no folder of that name is there");
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CliRemoteCommands::remove(const std::vector<std::u16string>& paths, bool recursive) {
+  for (const std::u16string& typed : paths) {
+    std::optional<Target> t = target(typed);
+    if (!t || !enter(t->folder)) return 0;
+    std::optional<RemoteRow> row = select(t->name);
+    if (!row) {
+      console_.message("rm " + toUtf8(t->path) + ": no such entry");
+      return 0;
+    }
+    if (row->isLink()) {
+      console_.message("rm " + toUtf8(t->path) + ": symbolic links are not deleted");
+      return 0;
+    }
+    int rc;
+    if (isFolder(*row)) {
+      if (!recursive) {
+        console_.message("rm " + toUtf8(t->path) + ": is a folder (use rmdir or rm -r)");
+        return 0;
+      }
+      rc = operations_.deleteTree(t->path);
+    } else {
+      rc = operations_.deleteSelection();
+    }
+    if (rc <= 0) return failed("rm " + toUtf8(t->path), rc);
+  }
+  return 1;
+}
+
+int CliRemoteCommands::removeFolders(const std::vector<std::u16string>& paths) {
+  for (const std::u16string& typed : paths) {
+    std::optional<Target> t = target(typed);
+    if (!t || !enter(t->folder)) return 0;
+    std::optional<RemoteRow> row = select(t->name);
+    if (!row || !isFolder(*row)) {
+      console_.message("rmdir " + toUtf8(t->path) + (row ? ": not a folder" : ": no such folder"));
+      return 0;
+    }
+    int rc = operations_.deleteSelection();
+    if (rc <= 0) return failed("rmdir " + toUtf8(t->path), rc);
+  }
+  return 1;
+}
+
+int CliRemoteCommands::move(const std::u16string& fromTyped, const std::u16string& toTyped) {
+  std::optional<Target> from = target(fromTyped);
+  std::optional<Target> to = from ? target(toTyped) : std::nullopt;
+  if (!from || !to) return 0;
+  const std::string what = "mv " + toUtf8(from->path) + " " + toUtf8(to->path);
+
+  // Into an existing folder the entry keeps its name.
+  if (!enter(to->folder)) return 0;
+  std::u16string targetFolder = to->folder;
+  std::u16string finalName = to->name;
+  if (std::optional<RemoteRow> there = rowNamed(to->name); there && there->mayEnter()) {
+    targetFolder = to->path;
+    finalName = from->name;
+  }
+
+  if (!enter(from->folder)) return 0;
+  if (!select(from->name)) {
+    console_.message(what + ": no such entry");
+    return 0;
+  }
+  int rc;
+  if (targetFolder == currentPath()) {
+    rc = operations_.renameEntry(from->name, finalName);
+  } else if (finalName == from->name) {
+    rc = operations_.moveSelection(targetFolder);
+  } else {
+    // Another folder and another name: one RNFR/RNTO with both full paths.
+    session_.setJobArguments(from->path, joinRemotePath(targetFolder, finalName));
+    rc = session_.rename();
+  }
+  if (rc <= 0) return failed(what, rc);
+  return 1;
+}
+
+int CliRemoteCommands::chmod(int mode, const std::vector<std::u16string>& paths) {
+  for (const std::u16string& typed : paths) {
+    std::optional<Target> t = target(typed);
+    if (!t || !enter(t->folder)) return 0;
+    if (!select(t->name)) {
+      console_.message("chmod " + toUtf8(t->path) + ": no such entry");
+      return 0;
+    }
+    int rc = operations_.setPermissions(mode);
+    if (rc <= 0) return failed("chmod " + toUtf8(t->path), rc);
+  }
+  return 1;
+}
+
+int CliRemoteCommands::find(const std::u16string& word) {
+  matches_.clear();
+  session_.ui().call([&] {
+    remote_.setSearchWord(word);
+    remote_.setSearchSink(this);
+  });
+  int rc = operations_.searchServer();
+  session_.ui().call([&] { remote_.setSearchSink(nullptr); });
+  if (rc <= 0) return failed("find " + toUtf8(word), rc);
+  return 1;
+}
+
+void CliRemoteCommands::searchMatch(std::u16string_view name, std::u16string_view folder) {
+  matches_.emplace_back(std::u16string(folder), std::u16string(name));
+}
+
+}  // namespace velkaro::cli
