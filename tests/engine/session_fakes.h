@@ -14,49 +14,12 @@
 #include "engine/session_log.h"
 #include "engine/session_prompts.h"
 #include "engine/ui_timer.h"
+#include "log_capture.h"
 
 namespace velkaro::test::session {
 
 // Keeps every appended log line with its colour.
-class RecordingLogSink : public LogSink {
- public:
-  void append(std::u16string_view text, LogColor color) override {
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(std::u16string(text), color);
-  }
-  std::vector<std::pair<std::u16string, LogColor>> lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  std::vector<std::u16string> texts() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::u16string> out;
-    for (const auto& line : lines_) out.push_back(line.first);
-    return out;
-  }
-  bool contains(std::u16string_view text, LogColor color) const {
-    std::lock_guard lock(mutex_);
-    for (const auto& line : lines_) {
-      if (line.first == text && line.second == color) return true;
-    }
-    return false;
-  }
-  // All log text in one string, for substring checks.
-  std::u16string joined() const {
-    std::lock_guard lock(mutex_);
-    std::u16string all;
-    for (const auto& line : lines_) all += line.first;
-    return all;
-  }
-  void clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::pair<std::u16string, LogColor>> lines_;
-};
+using RecordingLogSink = LogCapture;
 
 // Records beeps handed to SessionLog.
 struct BeepRecord {
