@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 dir=$(scripts/build.sh -DVELKARO_TESTS=OFF | tail -n 1)
-exec "$dir/velkaro" "$@"
+exec "$dir/src/app/velkaro" "$@"
