@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "diag/crash_report.h"
+#include "engine/worker_thread.h"
 #include "platform/program_folder.h"
 #include "store/app_settings_store.h"
 #include "ui/main_frame.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   // start-up is reported too.
   const std::string folder = velkaro::programFolder();
   velkaro::installCrashReport(folder.c_str());
+  velkaro::WorkerThread::setThreadStartHook([] { velkaro::prepareCrashReportThread(); });
   velkaro::AppSettings settings = velkaro::loadAppSettings(folder);
 
   QApplication app(argc, argv);

@@ -1,5 +1,5 @@
 #include "engine/worker_thread.h"
-
+#include <atomic>
 #include <chrono>
 #include <system_error>
 
@@ -125,7 +125,16 @@ bool WorkerThread::enter(Control& c, Fn&& fn) {
   return !c.abandoned;
 }
 
+namespace {
+std::atomic<void (*)()> g_threadStartHook{nullptr};
+}  // namespace
+
+void WorkerThread::setThreadStartHook(void (*hook)()) {
+  g_threadStartHook = hook;
+}
+
 void WorkerThread::entry(std::shared_ptr<Control> control, WorkerThread* self) {
+  if (void (*hook)() = g_threadStartHook.load()) hook();
   Control& c = *control;
   bool go;
   {

@@ -24,6 +24,11 @@ namespace velkaro {
 
 class WorkerThread {
  public:
+  // Called first on every worker thread the program starts (the crash
+  // report gives each thread its own signal stack this way). Set once at
+  // start-up, before any worker starts.
+  static void setThreadStartHook(void (*hook)());
+
   WorkerThread();
   // Stops the thread when a subclass forgot to. Subclasses with virtual
   // overrides must call stop() in their own destructor, because the thread
