@@ -1,4 +1,5 @@
 #include "engine/worker_thread.h"
+
 #include <atomic>
 #include <chrono>
 #include <system_error>
