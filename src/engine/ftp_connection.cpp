@@ -235,7 +235,10 @@ bool FtpConnection::readReply(std::string_view expected) {
 bool FtpConnection::discardStaleInput() {
   char buffer[kControlReadSize];
   std::size_t dropped = 0;
-  while (control_.waitReadable(0, kWaitStepMicros) > 0) {
+  // Only what has already arrived is stale. Waiting a moment for more on an
+  // idle connection would cost that moment on every command, which dominates
+  // the time of a queue of small files (two commands per file).
+  while (control_.waitReadable(0, 0) > 0) {
     // A peer that has gone leaves the socket closed; the send then fails.
     long n = control_.receiveSome(buffer, sizeof buffer);
     if (n <= 0) return true;
