@@ -1,6 +1,28 @@
 #include "engine/task_queue_dispatcher.h"
 
+#include <chrono>
+
 namespace velkaro {
+
+namespace {
+
+// A call is a round trip between two threads, made for every log line. Both
+// sides spin for a few microseconds before they sleep, because waking a
+// sleeping thread costs far more than the short tasks themselves.
+constexpr auto kSpin = std::chrono::microseconds(50);
+
+template <typename Ready>
+bool spinUntil(Ready ready) {
+  const auto end = std::chrono::steady_clock::now() + kSpin;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+    }
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+}  // namespace
 
 TaskQueueDispatcher::TaskQueueDispatcher() : thread_([this] { loop(); }) {}
 
@@ -16,19 +38,25 @@ bool TaskQueueDispatcher::call(const std::function<void()>& fn) {
   }
   std::unique_lock lock(mutex_);
   if (stopping_) return false;
-  auto state = std::make_shared<int>(0);
+  auto state = std::make_shared<std::atomic<int>>(0);
   tasks_.push_back(Task{fn, state});
+  queued_ = tasks_.size();
   wake_.notify_all();
+  lock.unlock();
   // A task that already started always runs to its end before we return, so
   // fn may safely refer to this caller's frame.
-  finished_.wait(lock, [&] { return *state != 0; });
-  return *state > 0;
+  if (!spinUntil([&] { return state->load() != 0; })) {
+    lock.lock();
+    finished_.wait(lock, [&] { return state->load() != 0; });
+  }
+  return state->load() > 0;
 }
 
 void TaskQueueDispatcher::post(std::function<void()> fn) {
   std::lock_guard lock(mutex_);
   if (stopping_) return;
   tasks_.push_back(Task{std::move(fn), nullptr});
+  queued_ = tasks_.size();
   wake_.notify_all();
 }
 
@@ -39,6 +67,7 @@ void TaskQueueDispatcher::shutdown() {
     if (task.state) *task.state = -1;
   }
   tasks_.clear();
+  queued_ = 0;
   wake_.notify_all();
   finished_.notify_all();
 }
@@ -52,10 +81,16 @@ void TaskQueueDispatcher::drain() {
 void TaskQueueDispatcher::loop() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (tasks_.empty() && !stopping_) {
+      lock.unlock();
+      spinUntil([&] { return queued_.load() != 0; });
+      lock.lock();
+    }
     wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
     if (stopping_) return;
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
+    queued_ = tasks_.size();
     busy_ = true;
     lock.unlock();
     task.fn();

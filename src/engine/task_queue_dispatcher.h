@@ -1,6 +1,7 @@
 #pragma once
 // A UiDispatcher for programs without a GUI toolkit (the command-line front
 // end, tests): one thread drains a task queue and plays the UI thread.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,7 +35,7 @@ class TaskQueueDispatcher : public UiDispatcher {
   struct Task {
     std::function<void()> fn;
     // For call(): 0 queued, 1 done, -1 dropped unrun. Guarded by mutex_.
-    std::shared_ptr<int> state;
+    std::shared_ptr<std::atomic<int>> state;
   };
   void loop();
 
@@ -44,6 +45,7 @@ class TaskQueueDispatcher : public UiDispatcher {
   std::deque<Task> tasks_;
   bool stopping_ = false;
   bool busy_ = false;
+  std::atomic<std::size_t> queued_{0};  // tasks_.size(), readable without the lock
   std::thread thread_;
 };
 
