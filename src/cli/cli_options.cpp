@@ -9,7 +9,7 @@ namespace velkaro::cli {
 
 namespace {
 
-struct CommandSpec {
+struct CommandInfo {
   const char* name;
   CliCommand command;
   std::size_t minArgs;
@@ -19,7 +19,7 @@ struct CommandSpec {
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandInfo kCommands[] = {
     {"ls", CliCommand::List, 0, 1, "ls [PATH]"},
     {"get", CliCommand::Get, 1, 2, "get REMOTE [LOCAL]"},
     {"put", CliCommand::Put, 1, 2, "put LOCAL [REMOTE]"},
@@ -33,16 +33,16 @@ constexpr CommandSpec kCommands[] = {
     {"find", CliCommand::Find, 1, 1, "find WORD"},
 };
 
-const CommandSpec* findCommand(std::string_view name) {
-  for (const CommandSpec& spec : kCommands) {
-    if (name == spec.name) return &spec;
+const CommandInfo* findCommand(std::string_view name) {
+  for (const CommandInfo& info : kCommands) {
+    if (name == info.name) return &info;
   }
   return nullptr;
 }
 
-const CommandSpec& specOf(CliCommand command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.command == command) return spec;
+const CommandInfo& infoOf(CliCommand command) {
+  for (const CommandInfo& info : kCommands) {
+    if (info.command == command) return info;
   }
   return kCommands[0];
 }
@@ -81,7 +81,7 @@ CliParse usage(std::string error) {
 }  // namespace
 
 const char* commandName(CliCommand command) {
-  return specOf(command).name;
+  return infoOf(command).name;
 }
 
 std::optional<int> parseChmodMode(const std::string& text) {
@@ -193,12 +193,12 @@ CliParse parseCliArguments(const std::vector<std::string>& args) {
   if (positional.empty()) return usage("no server address given");
   o.url = positional[0];
   if (positional.size() < 2) return usage("no command given");
-  const CommandSpec* spec = findCommand(positional[1]);
-  if (!spec) return usage("unknown command \"" + positional[1] + "\"");
-  o.command = spec->command;
+  const CommandInfo* info = findCommand(positional[1]);
+  if (!info) return usage("unknown command \"" + positional[1] + "\"");
+  o.command = info->command;
   o.args.assign(positional.begin() + 2, positional.end());
-  if (o.args.size() < spec->minArgs || o.args.size() > spec->maxArgs) {
-    return usage(std::string("usage: ") + spec->synopsis);
+  if (o.args.size() < info->minArgs || o.args.size() > info->maxArgs) {
+    return usage(std::string("usage: ") + info->synopsis);
   }
   for (const std::string& arg : o.args) {
     if (std::string problem = checkArgumentText(arg); !problem.empty()) return usage(problem);
@@ -226,7 +226,7 @@ std::string usageText() {
       "usage: velkaro-cli [options] ftp://[user[:password]@]host[:port]/[path] COMMAND [ARGS]\n"
       "\n"
       "commands:\n";
-  for (const CommandSpec& spec : kCommands) text += std::string("  ") + spec.synopsis + "\n";
+  for (const CommandInfo& info : kCommands) text += std::string("  ") + info.synopsis + "\n";
   text +=
       "\n"
       "options:\n"

@@ -14,14 +14,14 @@ std::u16string fillPattern(std::u16string_view pattern, std::initializer_list<Pa
       out += c;
       continue;
     }
-    char16_t spec = pattern[++i];
-    if (spec == u'%') {
+    char16_t conversion = pattern[++i];
+    if (conversion == u'%') {
       out += u'%';
       continue;
     }
-    if (spec != u'd' && spec != u'u' && spec != u's') {
+    if (conversion != u'd' && conversion != u'u' && conversion != u's') {
       out += c;
-      out += spec;
+      out += conversion;
       continue;
     }
     if (next == args.end()) continue;
