@@ -81,6 +81,16 @@ int RemoteOperations::makeFolder(u16string_view name) {
   return 1;
 }
 
+bool RemoteOperations::firstSelectedEntry(int& index, RemoteRow& row, std::u16string& folder) {
+  RemoteFolderModel& remote = links_.remote;
+  index = -1;
+  return ui([&] {
+    index = remote.firstSelectedRow();
+    if (index >= 0) row = remote.row(index);
+    folder = remote.currentPath();
+  });
+}
+
 int RemoteOperations::deleteSelection() {
   RemoteFolderModel& remote = links_.remote;
   FtpConnection& connection = session_.connection();
@@ -91,11 +101,7 @@ int RemoteOperations::deleteSelection() {
     int index = -1;
     RemoteRow row;
     std::u16string current;
-    if (!ui([&] {
-          index = remote.firstSelectedRow();
-          if (index >= 0) row = remote.row(index);
-          current = remote.currentPath();
-        })) {
+    if (!firstSelectedEntry(index, row, current)) {
       outcome = 0;
       break;
     }
@@ -173,11 +179,7 @@ int RemoteOperations::moveSelection(u16string_view targetFolder) {
     int index = -1;
     RemoteRow row;
     std::u16string current;
-    if (!ui([&] {
-          index = remote.firstSelectedRow();
-          if (index >= 0) row = remote.row(index);
-          current = remote.currentPath();
-        })) {
+    if (!firstSelectedEntry(index, row, current)) {
       outcome = 0;
       break;
     }

@@ -143,6 +143,9 @@ class RemoteOperations {
   std::u16string entryServerForm(const std::u16string& currentPath, std::u16string_view name) const;
   bool relative() const;
   bool ui(const std::function<void()>& fn);
+  // Reads the first selected row and the folder it is in, on the UI thread.
+  // False when the UI is gone; index stays -1 when nothing is selected.
+  bool firstSelectedEntry(int& index, RemoteRow& row, std::u16string& folder);
   void logBlue(std::u16string_view text);
   void logRed(std::u16string_view text);
   void failBeep();
