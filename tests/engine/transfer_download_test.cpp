@@ -16,28 +16,7 @@ std::string greeting() {
   return "220 Scripted FTP ready.\r\n";
 }
 
-class DownloadTest : public ::testing::TestWithParam<bool> {
- protected:
-  bool passive() const { return GetParam(); }
-  Script script() {
-    Script s;
-    s.greet(greeting());
-    if (passive()) {
-      s.on("PASV", DataSide::pasv());
-    } else {
-      s.on("PORT", data.port());
-    }
-    return s;
-  }
-  void connect(ScriptedFtpServer& server) {
-    rig.connection.setPassive(passive());
-    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
-  }
-
-  DataSide data;
-  TransferRig rig;
-  TempDir dir;
-};
+using DownloadTest = BothModesTransferTest;
 
 TEST_P(DownloadTest, WholeFileArrivesIntact) {
   const std::string body = patterned(300000);

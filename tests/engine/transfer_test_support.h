@@ -2,6 +2,8 @@
 // What the transfer tests share: a recording TransferStatus, a connection rig
 // that also carries one, scripted-server handlers for the data side in both
 // modes, and file helpers (patterned content, SHA-256 of a file).
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -150,5 +152,31 @@ inline std::string sha256Of(const std::filesystem::path& file) {
 inline std::u16string widePath(const std::filesystem::path& p) {
   return fromUtf8(p.string());
 }
+
+// A transfer test run once with passive and once with active data
+// connections (the parameter is "passive").
+class BothModesTransferTest : public ::testing::TestWithParam<bool> {
+ protected:
+  bool passive() const { return GetParam(); }
+  // A greeting, then the data set-up command of the mode.
+  Script script() {
+    Script s;
+    s.greet("220 Scripted FTP ready.\r\n");
+    if (passive()) {
+      s.on("PASV", DataSide::pasv());
+    } else {
+      s.on("PORT", data.port());
+    }
+    return s;
+  }
+  void connect(ScriptedFtpServer& server) {
+    rig.connection.setPassive(passive());
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+  }
+
+  DataSide data;
+  TransferRig rig;
+  TempDir dir;
+};
 
 }  // namespace velkaro::test

@@ -9,27 +9,8 @@
 namespace velkaro::test {
 namespace {
 
-class UploadTest : public ::testing::TestWithParam<bool> {
+class UploadTest : public BothModesTransferTest {
  protected:
-  bool passive() const { return GetParam(); }
-  Script script() {
-    Script s;
-    s.greet("220 Scripted FTP ready.\r\n");
-    if (passive()) {
-      s.on("PASV", DataSide::pasv());
-    } else {
-      s.on("PORT", data.port());
-    }
-    return s;
-  }
-  void connect(ScriptedFtpServer& server) {
-    rig.connection.setPassive(passive());
-    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
-  }
-
-  DataSide data;
-  TransferRig rig;
-  TempDir dir;
   std::shared_ptr<std::string> stored = std::make_shared<std::string>();
 };
 
