@@ -235,10 +235,13 @@ bool FtpConnection::readReply(std::string_view expected) {
 bool FtpConnection::discardStaleInput() {
   char buffer[kControlReadSize];
   std::size_t dropped = 0;
-  // Only what has already arrived is stale. Waiting a moment for more on an
-  // idle connection would cost that moment on every command, which dominates
-  // the time of a queue of small files (two commands per file).
-  while (control_.waitReadable(0, 0) > 0) {
+  // An idle connection is not waited on: that moment would be paid on every
+  // command, and it dominates a queue of small files (two commands per file).
+  // Once stale input has shown up, more of it may still be on its way, so the
+  // drain then waits a little for each further piece.
+  long waitMicros = 0;
+  while (control_.waitReadable(0, waitMicros) > 0) {
+    waitMicros = kWaitStepMicros;
     // A peer that has gone leaves the socket closed; the send then fails.
     long n = control_.receiveSome(buffer, sizeof buffer);
     if (n <= 0) return true;
