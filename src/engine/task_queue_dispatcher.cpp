@@ -1,6 +1,7 @@
 #include "engine/task_queue_dispatcher.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace velkaro {
 
@@ -33,23 +34,27 @@ TaskQueueDispatcher::~TaskQueueDispatcher() {
 
 bool TaskQueueDispatcher::call(const std::function<void()>& fn) {
   if (onUiThread()) {
+    if (isShutDown()) return false;
     fn();
     return true;
   }
   std::unique_lock lock(mutex_);
   if (stopping_) return false;
-  auto state = std::make_shared<std::atomic<int>>(0);
-  tasks_.push_back(Task{fn, state});
+  auto result = std::make_shared<CallResult>();
+  tasks_.push_back(Task{fn, result});
   queued_ = tasks_.size();
   wake_.notify_all();
   lock.unlock();
   // A task that already started always runs to its end before we return, so
   // fn may safely refer to this caller's frame.
-  if (!spinUntil([&] { return state->load() != 0; })) {
+  if (!spinUntil([&] { return result->state.load() != 0; })) {
     lock.lock();
-    finished_.wait(lock, [&] { return state->load() != 0; });
+    finished_.wait(lock, [&] { return result->state.load() != 0; });
+    lock.unlock();
   }
-  return state->load() > 0;
+  if (result->state.load() < 0) return false;
+  if (result->error) std::rethrow_exception(result->error);
+  return true;
 }
 
 void TaskQueueDispatcher::post(std::function<void()> fn) {
@@ -64,12 +69,17 @@ void TaskQueueDispatcher::shutdown() {
   std::lock_guard lock(mutex_);
   stopping_ = true;
   for (Task& task : tasks_) {
-    if (task.state) *task.state = -1;
+    if (task.result) task.result->state = -1;
   }
   tasks_.clear();
   queued_ = 0;
   wake_.notify_all();
   finished_.notify_all();
+}
+
+bool TaskQueueDispatcher::isShutDown() const {
+  std::lock_guard lock(mutex_);
+  return stopping_;
 }
 
 void TaskQueueDispatcher::drain() {
@@ -93,10 +103,21 @@ void TaskQueueDispatcher::loop() {
     queued_ = tasks_.size();
     busy_ = true;
     lock.unlock();
-    task.fn();
+    std::exception_ptr error;
+    try {
+      task.fn();
+    } catch (...) {
+      // A call hands the exception to its caller; a post has nobody to tell,
+      // and one failed update must not take the whole program down.
+      error = std::current_exception();
+      if (!task.result) std::fputs("velkaro: exception in a posted UI task was dropped\n", stderr);
+    }
     lock.lock();
     busy_ = false;
-    if (task.state) *task.state = 1;
+    if (task.result) {
+      task.result->error = std::move(error);
+      task.result->state = 1;
+    }
     finished_.notify_all();
   }
 }

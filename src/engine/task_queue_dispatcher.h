@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,21 +26,30 @@ class TaskQueueDispatcher : public UiDispatcher {
   // From now on call() refuses and post() drops; waiting callers are released
   // with false. Queued posts that have not run are discarded.
   void shutdown();
+  bool isShutDown() const;
 
   // Waits until every task queued so far has run (for tests).
   void drain();
 
   bool onUiThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // Functions queued and not yet started (for tests and diagnostics).
+  std::size_t queuedCount() const { return queued_.load(); }
 
  private:
+  // For call(): 0 queued, 1 done, -1 dropped unrun, plus what fn threw. The
+  // UI thread fills error before it publishes the state, so a caller that saw
+  // the state change may read error without the lock.
+  struct CallResult {
+    std::atomic<int> state{0};
+    std::exception_ptr error;
+  };
   struct Task {
     std::function<void()> fn;
-    // For call(): 0 queued, 1 done, -1 dropped unrun. Guarded by mutex_.
-    std::shared_ptr<std::atomic<int>> state;
+    std::shared_ptr<CallResult> result;  // null for post()
   };
   void loop();
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;
   std::deque<Task> tasks_;

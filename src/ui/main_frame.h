@@ -62,8 +62,8 @@ class CMainFrame : public QMainWindow {
   AppSettings* settings_ = nullptr;
   std::string iniPath_;  // empty: the frame keeps no layout (tests)
 
-  // Declared first so it is destroyed last: whatever is torn down after it
-  // may still hold a reference.
+  // Declared before every member that may hold a reference to it, so it is
+  // destroyed after them (members go in reverse order of declaration).
   QtUiDispatcher dispatcher_;
   ClosingFlagPtr closing_ = std::make_shared<ClosingFlag>();
   QSplitter* rows_;

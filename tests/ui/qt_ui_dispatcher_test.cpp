@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/ui_dispatcher_contract.h"
+
 #include <atomic>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -36,93 +37,27 @@ void serveUntilDone(std::thread& worker, std::atomic<bool>& done) {
   worker.join();
 }
 
-TEST(QtUiDispatcherTest, CallFromWorkerRunsOnTheUiThreadAndWaits) {
-  QtUiDispatcher ui;
-  const std::thread::id uiThread = std::this_thread::get_id();
-  std::atomic<bool> done{false};
-  std::thread::id ranOn;
-  bool sawResultOnReturn = false;
-  bool result = false;
-  bool onUiFromWorker = true;
-
-  std::thread worker([&] {
-    onUiFromWorker = ui.onUiThread();
-    int value = 0;
-    result = ui.call([&] {
-      ranOn = std::this_thread::get_id();
-      value = 42;
+// The test thread is the UI thread; it serves only while runWorker spins the
+// event loop, so a call made at any other time stays queued.
+class QtHarness {
+ public:
+  UiDispatcher& dispatcher() { return ui_; }
+  void shutdown() { ui_.shutdown(); }
+  std::size_t queuedCount() { return ui_.queuedCount(); }
+  void runWorker(std::function<void()> body) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      body();
+      done = true;
     });
-    // call() returned: fn must have finished by now.
-    sawResultOnReturn = value == 42;
-    done = true;
-  });
-  serveUntilDone(worker, done);
+    serveUntilDone(worker, done);
+  }
+  void onUiThread(const std::function<void()>& fn) { fn(); }
+  std::shared_ptr<void> holdUiThread() { return nullptr; }
 
-  EXPECT_FALSE(onUiFromWorker);
-  EXPECT_TRUE(result);
-  EXPECT_TRUE(sawResultOnReturn);
-  EXPECT_EQ(ranOn, uiThread);
-}
-
-TEST(QtUiDispatcherTest, CallsAndPostsRunInTheOrderTheyWereMade) {
-  QtUiDispatcher ui;
-  std::vector<int> order;  // touched only on the UI thread
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    ui.post([&] { order.push_back(1); });
-    ui.post([&] { order.push_back(2); });
-    ui.call([&] { order.push_back(3); });
-    ui.post([&] { order.push_back(4); });
-    ui.call([&] { order.push_back(5); });
-    done = true;
-  });
-  serveUntilDone(worker, done);
-  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
-}
-
-TEST(QtUiDispatcherTest, CallOnTheUiThreadRunsInline) {
-  QtUiDispatcher ui;
-  EXPECT_TRUE(ui.onUiThread());
-  bool ran = false;
-  // No event loop runs here: only an inline call can have run fn.
-  EXPECT_TRUE(ui.call([&] { ran = true; }));
-  EXPECT_TRUE(ran);
-}
-
-TEST(QtUiDispatcherTest, ExceptionOfACallReachesTheCaller) {
-  QtUiDispatcher ui;
-  std::atomic<bool> done{false};
-  bool caught = false;
-  std::thread worker([&] {
-    try {
-      ui.call([] { throw std::runtime_error("boom"); });
-    } catch (const std::runtime_error& e) {
-      caught = std::string(e.what()) == "boom";
-    }
-    done = true;
-  });
-  serveUntilDone(worker, done);
-  EXPECT_TRUE(caught);
-}
-
-// The UI thread stops the worker while the worker waits in call(): shutdown
-// must release it with false, and its fn must never run.
-TEST(QtUiDispatcherTest, ShutdownReleasesAWaitingCallerWithFalse) {
-  QtUiDispatcher ui;
-  std::atomic<bool> ran{false};
-  std::atomic<int> result{-1};
-  std::thread worker([&] { result = ui.call([&] { ran = true; }) ? 1 : 0; });
-  // Not serving the event loop, so the call can only wait in the queue.
-  while (ui.queuedCount() == 0) std::this_thread::yield();
-
-  ui.shutdown();
-  worker.join();
-  EXPECT_EQ(result, 0);
-
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(ran);
-  EXPECT_EQ(ui.queuedCount(), 0u);
-}
+ private:
+  QtUiDispatcher ui_;
+};
 
 TEST(QtUiDispatcherTest, DestroyingTheDispatcherReleasesAWaitingCaller) {
   auto ui = std::make_unique<QtUiDispatcher>();
@@ -136,25 +71,6 @@ TEST(QtUiDispatcherTest, DestroyingTheDispatcherReleasesAWaitingCaller) {
   QCoreApplication::processEvents();
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(ran);
-}
-
-TEST(QtUiDispatcherTest, AfterShutdownCallsRefuseAndPostsAreDropped) {
-  QtUiDispatcher ui;
-  int ran = 0;
-  ui.post([&] { ++ran; });  // queued before shutdown, never served
-  ui.shutdown();
-  EXPECT_TRUE(ui.isShutDown());
-  ui.post([&] { ++ran; });
-  EXPECT_FALSE(ui.call([&] { ++ran; }));  // on the UI thread
-
-  std::atomic<int> workerResult{-1};
-  std::thread worker([&] { workerResult = ui.call([&] { ++ran; }) ? 1 : 0; });
-  worker.join();
-  EXPECT_EQ(workerResult, 0);
-
-  QCoreApplication::processEvents();
-  EXPECT_EQ(ran, 0);
-  EXPECT_EQ(ui.queuedCount(), 0u);
 }
 
 TEST(QtUiDispatcherTest, LeavingTheApplicationEventLoopShutsDown) {
@@ -175,4 +91,7 @@ TEST(QtUiDispatcherTest, PostedFunctionsRunWhenTheEventLoopServes) {
 }
 
 }  // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, UiDispatcherContract, QtHarness);
+
 }  // namespace velkaro::test
