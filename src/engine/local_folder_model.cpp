@@ -62,7 +62,7 @@ bool LocalFolderModel::showFolder(std::u16string_view path) {
   while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
   if (folder != currentFolder_) {
     currentFolder_ = std::move(folder);
-    notify(LocalModelChange::Folder, false);
+    notify({LocalModelChange::Kind::Folder, {}}, false);
   }
   addToHistory(currentFolder_);
   refresh();
@@ -70,10 +70,11 @@ bool LocalFolderModel::showFolder(std::u16string_view path) {
 }
 
 void LocalFolderModel::refresh() {
-  notify(LocalModelChange::RowsReset, true);
+  const LocalModelChange change{LocalModelChange::Kind::RowsReset, {}};
+  notify(change, true);
   readRows();
-  sortRows();
-  notify(LocalModelChange::RowsReset, false);
+  applyOrder(sortOrder());
+  notify(change, false);
 }
 
 void LocalFolderModel::readRows() {
@@ -98,7 +99,7 @@ void LocalFolderModel::readRows() {
   }
 }
 
-void LocalFolderModel::sortRows() {
+std::vector<std::size_t> LocalFolderModel::sortOrder() const {
   std::vector<std::size_t> order(rows_.size());
   std::iota(order.begin(), order.end(), 0);
   auto compare = [this](const LocalRow& a, const LocalRow& b) {
@@ -123,6 +124,16 @@ void LocalFolderModel::sortRows() {
     const int c = compare(a, b);
     return sortAscending_ ? c < 0 : c > 0;
   });
+  return order;
+}
+
+std::vector<int> LocalFolderModel::newIndexes(const std::vector<std::size_t>& order) {
+  std::vector<int> newIndexOf(order.size());
+  for (std::size_t at = 0; at < order.size(); ++at) newIndexOf[order[at]] = static_cast<int>(at);
+  return newIndexOf;
+}
+
+void LocalFolderModel::applyOrder(const std::vector<std::size_t>& order) {
   std::vector<LocalRow> sorted;
   sorted.reserve(rows_.size());
   for (std::size_t index : order) sorted.push_back(std::move(rows_[index]));
@@ -143,9 +154,11 @@ std::u16string LocalFolderModel::fullPath(std::u16string_view name) const {
 void LocalFolderModel::setSort(LocalColumn column, bool ascending) {
   sortColumn_ = column;
   sortAscending_ = ascending;
-  notify(LocalModelChange::RowsReset, true);
-  sortRows();
-  notify(LocalModelChange::RowsReset, false);
+  const std::vector<std::size_t> order = sortOrder();
+  const LocalModelChange change{LocalModelChange::Kind::Reordered, newIndexes(order)};
+  notify(change, true);
+  applyOrder(order);
+  notify(change, false);
 }
 
 void LocalFolderModel::addToHistory(const std::u16string& folder) {
@@ -157,28 +170,17 @@ void LocalFolderModel::addToHistory(const std::u16string& folder) {
                                return compareTextIgnoringCase(a, b) < 0;
                              });
   folderHistory_.insert(at, folder);
-  notify(LocalModelChange::FolderHistory, false);
+  notify({LocalModelChange::Kind::FolderHistory, {}}, false);
 }
 
-void LocalFolderModel::addListener(LocalModelListener* listener) {
-  if (listener != nullptr &&
-      std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
-    listeners_.push_back(listener);
-  }
-}
-
-void LocalFolderModel::removeListener(LocalModelListener* listener) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
-
-void LocalFolderModel::notify(LocalModelChange change, bool before) {
-  for (LocalModelListener* listener : listeners_) {
+void LocalFolderModel::notify(const LocalModelChange& change, bool before) {
+  listeners_.notify([&](LocalModelListener& listener) {
     if (before) {
-      listener->localModelAboutToChange(change);
+      listener.localModelAboutToChange(change);
     } else {
-      listener->localModelChanged(change);
+      listener.localModelChanged(change);
     }
-  }
+  });
 }
 
 }  // namespace velkaro

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/listener_list.h"
+
 namespace velkaro {
 
 struct LocalRow {
@@ -26,14 +28,24 @@ struct LocalRow {
 
 enum class LocalColumn : int { Name = 0, Size = 1, Date = 2, Type = 3 };
 
-enum class LocalModelChange { Folder, RowsReset, FolderHistory };
+struct LocalModelChange {
+  enum class Kind {
+    Folder,         // currentFolder() changed
+    RowsReset,      // the rows were read again
+    Reordered,      // the same rows in a new order: row i moves to newIndexOf[i]
+    FolderHistory,  // the folder box's list changed
+  };
+  Kind kind = Kind::RowsReset;
+  std::vector<int> newIndexOf;  // Reordered only, in both announcements
+};
 
 class LocalModelListener {
  public:
   virtual ~LocalModelListener() = default;
-  // RowsReset is also announced before the rows change.
-  virtual void localModelAboutToChange(LocalModelChange /*change*/) {}
-  virtual void localModelChanged(LocalModelChange change) = 0;
+  // RowsReset and Reordered are also announced before the rows change.
+  // Listeners must not change the model from inside; they may unsubscribe.
+  virtual void localModelAboutToChange(const LocalModelChange& /*change*/) {}
+  virtual void localModelChanged(const LocalModelChange& change) = 0;
 };
 
 class LocalFolderModel {
@@ -58,7 +70,7 @@ class LocalFolderModel {
   std::u16string fullPath(std::u16string_view name) const;
 
   // Sort order of the rows (folders first): by name, ascending, until the
-  // view sets a saved one. Setting it re-sorts.
+  // view sets a saved one. Setting it re-sorts (announced as Reordered).
   LocalColumn sortColumn() const { return sortColumn_; }
   bool sortAscending() const { return sortAscending_; }
   void setSort(LocalColumn column, bool ascending);
@@ -66,21 +78,26 @@ class LocalFolderModel {
   // The folder box's list: every folder shown, sorted, letter case ignored.
   const std::vector<std::u16string>& folderHistory() const { return folderHistory_; }
 
-  void addListener(LocalModelListener* listener);
-  void removeListener(LocalModelListener* listener);
+  // The listener is called until the returned subscription ends.
+  [[nodiscard]] Subscription subscribe(LocalModelListener& listener) {
+    return listeners_.subscribe(listener);
+  }
 
  private:
   void readRows();
-  void sortRows();
+  // The rows' indexes in sorted order, and the sort itself.
+  std::vector<std::size_t> sortOrder() const;
+  void applyOrder(const std::vector<std::size_t>& order);
+  static std::vector<int> newIndexes(const std::vector<std::size_t>& order);
   void addToHistory(const std::u16string& folder);
-  void notify(LocalModelChange change, bool before);
+  void notify(const LocalModelChange& change, bool before);
 
   std::u16string currentFolder_;
   std::vector<LocalRow> rows_;
   LocalColumn sortColumn_ = LocalColumn::Name;
   bool sortAscending_ = true;
   std::vector<std::u16string> folderHistory_;
-  std::vector<LocalModelListener*> listeners_;
+  ListenerList<LocalModelListener> listeners_;
 };
 
 // folder + "/" + name with doubled "/" made single.

@@ -116,13 +116,18 @@ void RemoteFolderModel::renameRow(int index, std::u16string_view name) {
 void RemoteFolderModel::setSort(RemoteColumn column, bool ascending) {
   sortColumn_ = column;
   sortAscending_ = ascending;
-  aboutToChange(RemoteModelChange::Kind::RowsReset);
-  sortKeepingSelection();
-  changed(RemoteModelChange::Kind::RowsReset);
+  const std::vector<int> order = remoteSortOrder(rows_, sortColumn_, sortAscending_);
+  RemoteModelChange change{RemoteModelChange::Kind::Reordered, -1, {}};
+  change.newIndexOf.resize(order.size());
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    change.newIndexOf[static_cast<std::size_t>(order[at])] = static_cast<int>(at);
+  }
+  aboutToChange(change);
+  sortKeepingSelection(order);
+  changed(change);
 }
 
-void RemoteFolderModel::sortKeepingSelection() {
-  const std::vector<int> order = remoteSortOrder(rows_, sortColumn_, sortAscending_);
+void RemoteFolderModel::sortKeepingSelection(const std::vector<int>& order) {
   std::vector<RemoteRow> rows;
   std::vector<char> selected;
   rows.reserve(rows_.size());
@@ -243,27 +248,22 @@ void RemoteFolderModel::afterListingJob(bool succeeded) {
   reselectName_.clear();
 }
 
-// --- Listeners --------------------------------------------------------------------
-
-void RemoteFolderModel::addListener(RemoteModelListener* listener) {
-  if (listener != nullptr &&
-      std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
-    listeners_.push_back(listener);
-  }
-}
-
-void RemoteFolderModel::removeListener(RemoteModelListener* listener) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
+// --- Notifications ----------------------------------------------------------------
 
 void RemoteFolderModel::aboutToChange(RemoteModelChange::Kind kind, int row) {
-  const RemoteModelChange change{kind, row};
-  for (RemoteModelListener* listener : listeners_) listener->remoteModelAboutToChange(change);
+  aboutToChange(RemoteModelChange{kind, row, {}});
 }
 
 void RemoteFolderModel::changed(RemoteModelChange::Kind kind, int row) {
-  const RemoteModelChange change{kind, row};
-  for (RemoteModelListener* listener : listeners_) listener->remoteModelChanged(change);
+  changed(RemoteModelChange{kind, row, {}});
+}
+
+void RemoteFolderModel::aboutToChange(const RemoteModelChange& change) {
+  listeners_.notify([&](RemoteModelListener& l) { l.remoteModelAboutToChange(change); });
+}
+
+void RemoteFolderModel::changed(const RemoteModelChange& change) {
+  listeners_.notify([&](RemoteModelListener& l) { l.remoteModelChanged(change); });
 }
 
 }  // namespace velkaro

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/remote_pane_link.h"
+#include "store/listener_list.h"
 #include "store/remote_row.h"
 
 namespace velkaro {
@@ -24,7 +25,8 @@ class RemoteSearchSink;
 struct RemoteModelChange {
   enum class Kind {
     Path,           // currentPath() changed
-    RowsReset,      // any row may have changed: a listing, the cache, a clear or a sort
+    RowsReset,      // any row may have changed: a listing, the cache or a clear
+    Reordered,      // the same rows in a new order (a sort): row i moves to newIndexOf[i]
     RowRemoved,     // `row` (counted before the removal) is gone
     RowChanged,     // the texts of `row` changed
     Selection,      // the selection or the focused row changed
@@ -35,10 +37,12 @@ struct RemoteModelChange {
   };
   Kind kind = Kind::RowsReset;
   int row = -1;
+  std::vector<int> newIndexOf;  // Reordered only, in both announcements
 };
 
-// RowsReset and RowRemoved are announced before the change too, as Qt's
-// begin/end calls need. Listeners must not change the model from inside.
+// RowsReset, Reordered and RowRemoved are announced before the change too, as
+// Qt's begin/end calls need. Listeners must not change the model from inside;
+// they may end their subscriptions.
 class RemoteModelListener {
  public:
   virtual ~RemoteModelListener() = default;
@@ -82,7 +86,8 @@ class RemoteFolderModel : public RemotePaneLink {
   // until the view sets a saved one) -------------------------------------------
   RemoteColumn sortColumn() const { return sortColumn_; }
   bool sortAscending() const { return sortAscending_; }
-  // Sets the order and re-sorts, keeping selection and focus on their rows.
+  // Sets the order and re-sorts, keeping selection and focus on their rows
+  // (announced as Reordered, so a view keeps its own state on the rows too).
   void setSort(RemoteColumn column, bool ascending);
 
   // --- Selection and focus ------------------------------------------------------
@@ -144,13 +149,17 @@ class RemoteFolderModel : public RemotePaneLink {
   // name is forgotten either way.
   void afterListingJob(bool succeeded);
 
-  void addListener(RemoteModelListener* listener);
-  void removeListener(RemoteModelListener* listener);
+  // The listener is called until the returned subscription ends.
+  [[nodiscard]] Subscription subscribe(RemoteModelListener& listener) {
+    return listeners_.subscribe(listener);
+  }
 
  private:
   void aboutToChange(RemoteModelChange::Kind kind, int row = -1);
   void changed(RemoteModelChange::Kind kind, int row = -1);
-  void sortKeepingSelection();
+  void aboutToChange(const RemoteModelChange& change);
+  void changed(const RemoteModelChange& change);
+  void sortKeepingSelection(const std::vector<int>& order);
   void reportSearchMatches();
   void addToHistory(const std::u16string& path);
 
@@ -172,7 +181,7 @@ class RemoteFolderModel : public RemotePaneLink {
   RemoteSearchSink* searchSink_ = nullptr;
 
   std::vector<std::u16string> folderHistory_;
-  std::vector<RemoteModelListener*> listeners_;
+  ListenerList<RemoteModelListener> listeners_;
 };
 
 }  // namespace velkaro

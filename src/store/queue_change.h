@@ -22,7 +22,7 @@ struct QueueChange {
 
 // Every change except HasItems is announced twice: before the rows change
 // (a view prepares, as Qt's begin... calls need) and after. Listeners must not
-// change the queue from inside these calls.
+// change the queue from inside these calls; they may end their subscriptions.
 class QueueListener {
  public:
   virtual ~QueueListener() = default;

@@ -58,27 +58,16 @@ TransferQueue::TransferQueue(std::string programFolder)
 
 // ---------------------------------------------------------------- listeners
 
-void TransferQueue::addListener(QueueListener* listener) {
-  if (listener != nullptr &&
-      std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
-    listeners_.push_back(listener);
-  }
-}
-
-void TransferQueue::removeListener(QueueListener* listener) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
-
 void TransferQueue::AboutToChange(const QueueChange& change) {
-  for (QueueListener* listener : listeners_) listener->queueAboutToChange(change);
+  listeners_.notify([&](QueueListener& listener) { listener.queueAboutToChange(change); });
 }
 
 void TransferQueue::Changed(const QueueChange& change, bool hadItems) {
-  for (QueueListener* listener : listeners_) listener->queueChanged(change);
+  listeners_.notify([&](QueueListener& listener) { listener.queueChanged(change); });
   if (hadItems != hasItems()) {
     QueueChange flipped;
     flipped.kind = QueueChange::Kind::HasItems;
-    for (QueueListener* listener : listeners_) listener->queueChanged(flipped);
+    listeners_.notify([&](QueueListener& listener) { listener.queueChanged(flipped); });
   }
 }
 

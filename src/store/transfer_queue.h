@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/listener_list.h"
 #include "store/queue_change.h"
 #include "store/queue_item.h"
 
@@ -115,8 +116,10 @@ class TransferQueue {
   int indexOf(QueueItemId id) const;
   const std::string& programFolder() const { return programFolder_; }
 
-  void addListener(QueueListener* listener);
-  void removeListener(QueueListener* listener);
+  // The listener is called until the returned subscription ends.
+  [[nodiscard]] Subscription subscribe(QueueListener& listener) {
+    return listeners_.subscribe(listener);
+  }
 
  private:
   bool Add(bool download, bool atHead, std::u16string_view path, std::u16string_view sizeText,
@@ -134,7 +137,7 @@ class TransferQueue {
   std::deque<QueueItem> items_;
   QueueItemId currentId_ = 0;
   QueueItemId nextId_ = 1;
-  std::vector<QueueListener*> listeners_;
+  ListenerList<QueueListener> listeners_;
 };
 
 // The value of a size text: commas removed, the leading digits read as a

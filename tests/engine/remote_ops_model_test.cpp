@@ -62,7 +62,7 @@ struct ModelRig {
 TEST(RemoteFolderModel, PathLosesOneTrailingSlashAndJoinsTheHistoryOnce) {
   ModelRig rig;
   RecordingListener listener;
-  rig.model.addListener(&listener);
+  Subscription subscription = rig.model.subscribe(listener);
   rig.model.setCurrentPath(u"/pub/");
   EXPECT_EQ(rig.model.currentPath(), u"/pub");
   rig.model.setCurrentPath(u"/");
@@ -76,7 +76,6 @@ TEST(RemoteFolderModel, PathLosesOneTrailingSlashAndJoinsTheHistoryOnce) {
   EXPECT_EQ(listener.count(RemoteModelChange::Kind::Path), 5);
   rig.model.clearFolderHistory();
   EXPECT_TRUE(rig.model.folderHistory().empty());
-  rig.model.removeListener(&listener);
 }
 
 TEST(RemoteFolderModel, SortKeepsSelectionAndFocusOnTheirRows) {

@@ -467,7 +467,7 @@ class MirrorView : public QueueListener {
 TEST(TransferQueueNotify, AViewFollowingTheChangesShowsTheModel) {
   TransferQueue q;
   MirrorView view(q);
-  q.addListener(&view);
+  Subscription subscription = q.subscribe(view);
   auto check = [&](const char* step) {
     SCOPED_TRACE(step);
     EXPECT_EQ(view.rows_, view.Model());
@@ -500,7 +500,7 @@ TEST(TransferQueueNotify, AViewFollowingTheChangesShowsTheModel) {
   check("all");
   EXPECT_EQ(view.flips_, 2);
 
-  q.removeListener(&view);
+  subscription.reset();
   Fill(q, "z");
   EXPECT_TRUE(view.rows_.empty());
 }
