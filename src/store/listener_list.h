@@ -45,7 +45,7 @@ class ListenerList {
 
   [[nodiscard]] Subscription subscribe(Listener& listener) {
     const std::uint64_t id = core_->nextId++;
-    core_->slots.push_back(Slot{&listener, id});
+    core_->entries.push_back(Slot{&listener, id});
     std::weak_ptr<Core> weak = core_;
     return Subscription(std::shared_ptr<void>(nullptr, [weak, id](void*) {
       if (auto core = weak.lock()) core->remove(id);
@@ -59,15 +59,15 @@ class ListenerList {
     Core& core = *core_;
     const std::shared_ptr<Core> keep = core_;
     ++core.depth;
-    const std::size_t count = core.slots.size();
+    const std::size_t count = core.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (Listener* listener = core.slots[i].listener) fn(*listener);
+      if (Listener* listener = core.entries[i].listener) fn(*listener);
     }
     if (--core.depth == 0) core.compact();
   }
 
   std::size_t size() const {
-    return static_cast<std::size_t>(std::count_if(core_->slots.begin(), core_->slots.end(),
+    return static_cast<std::size_t>(std::count_if(core_->entries.begin(), core_->entries.end(),
                                                   [](const Slot& s) { return s.listener; }));
   }
 
@@ -77,21 +77,21 @@ class ListenerList {
     std::uint64_t id;
   };
   struct Core {
-    std::vector<Slot> slots;
+    std::vector<Slot> entries;
     std::uint64_t nextId = 1;
     int depth = 0;  // notifications in progress
 
     void remove(std::uint64_t id) {
       auto at =
-          std::find_if(slots.begin(), slots.end(), [id](const Slot& s) { return s.id == id; });
-      if (at == slots.end()) return;
+          std::find_if(entries.begin(), entries.end(), [id](const Slot& s) { return s.id == id; });
+      if (at == entries.end()) return;
       at->listener = nullptr;
       if (depth == 0) compact();
     }
     void compact() {
-      slots.erase(std::remove_if(slots.begin(), slots.end(),
-                                 [](const Slot& s) { return s.listener == nullptr; }),
-                  slots.end());
+      entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                   [](const Slot& s) { return s.listener == nullptr; }),
+                    entries.end());
     }
   };
   std::shared_ptr<Core> core_;
