@@ -22,7 +22,8 @@ namespace velkaro {
 enum class LegacyImportResult {
   NoFile,          // there is none (or it is not a file); nothing done
   Imported,        // serverlist.xml written and sitelist.dat removed
-  UnknownFormat,   // short header, wrong signature or unknown version; both files left as they are
+  UnknownFormat,   // short header, wrong signature, unknown version or far too large; both
+                   // files left as they are
   ReadFailed,      // sitelist.dat exists but cannot be read; both files left as they are
   WriteFailed,     // serverlist.xml (or its backup) could not be written; sitelist.dat kept
   LegacyFileKept,  // imported, but sitelist.dat could not be removed

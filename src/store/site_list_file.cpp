@@ -72,6 +72,9 @@ bool SiteList::SaveSites() {
 LegacyImportResult SiteList::ImportLegacySites() {
   const std::string legacyPath = LegacyPath();
   if (!IsRegularFile(legacyPath)) return LegacyImportResult::NoFile;
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(legacyPath, sizeError);
+  if (!sizeError && size > kMaxLegacyFileSize) return LegacyImportResult::UnknownFormat;
   std::string bytes;
   switch (readWholeFile(legacyPath, &bytes)) {
     case ReadStatus::NotFound: return LegacyImportResult::NoFile;
