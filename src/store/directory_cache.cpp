@@ -20,12 +20,15 @@ constexpr std::string_view kTail = "</CACHE>";
 // How many "<name>.bad-<n>" names are tried before giving up.
 constexpr int kMaxAsideNames = 1000;
 
-// Where the listings below a folder start: the path and its separator ("\"
-// when the folder already uses it, as remote paths are joined that way).
+// Where the listings below a folder start: the path and a separator ("\"
+// when the folder already uses it, as remote paths are joined that way). The
+// separator is added even to a path that ends in one, so dropping "/" (or
+// "C:/") with its subfolders takes only the listings under "//": a root that
+// the pane drops never empties the whole cache.
 std::u16string subfolderPrefix(std::u16string_view path) {
   const char16_t sep = path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/';
   std::u16string prefix(path);
-  if (prefix.empty() || prefix.back() != sep) prefix.push_back(sep);
+  prefix.push_back(sep);
   return prefix;
 }
 
@@ -240,9 +243,11 @@ void DirectoryCache::StoreFolder(std::u16string_view path, std::span<const Remot
 
 bool DirectoryCache::DropFolder(std::u16string_view path, bool withSubfolders) {
   const std::u16string key = normalizeCachePath(path);
-  const std::u16string prefix = withSubfolders ? subfolderPrefix(key) : std::u16string();
+  // An empty path names no folder, so nothing lies below it.
+  const bool below = withSubfolders && !key.empty();
+  const std::u16string prefix = below ? subfolderPrefix(key) : std::u16string();
   auto doomed = [&](const Item& item) {
-    return item.path == key || (withSubfolders && item.path.starts_with(prefix));
+    return item.path == key || (below && item.path.starts_with(prefix));
   };
   if (std::none_of(items_.begin(), items_.end(), doomed)) return true;
 

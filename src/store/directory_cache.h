@@ -85,8 +85,10 @@ class DirectoryCache {
   void StoreFolder(std::u16string_view path, std::span<const RemoteRow> rows);
 
   // Removes every cached listing of the folder, and with `withSubfolders`
-  // every listing below it. Not written at once: the next store, reset or
-  // flush writes it. Always true.
+  // every listing below it: those whose path starts with the folder's path
+  // and a separator ("/pub/x" takes "/pub/x/a", not "/pub/xy"; "/" takes only
+  // what lies under "//", so a root never empties the cache). Not written at
+  // once: the next store, reset or flush writes it. Always true.
   bool DropFolder(std::u16string_view path, bool withSubfolders);
 
   // True when the folder has a cached listing.

@@ -176,7 +176,10 @@ TEST_F(DirectoryCacheTest, DropWithSubfoldersTakesOnlyWhatIsBelow) {
        {u"/pub", u"/pub/xy", u"/other/pub/x/a"}},
       {u"/pub/x/", {u"/pub/x", u"/pub/x/a", u"/pub/xa"}, {u"/pub/xa"}},
       {u"C:\\data", {u"C:\\data", u"C:\\data\\sub", u"C:\\database"}, {u"C:\\database"}},
-      {u"/", {u"/", u"/a", u"/a/b"}, {}},
+      // A root is one folder of its own: below it are only paths under "//".
+      {u"/", {u"/", u"/a", u"/a/b", u"//x"}, {u"/a", u"/a/b"}},
+      {u"C:/", {u"C:/", u"C:/a"}, {u"C:/a"}},
+      {u"", {u"", u"/a"}, {u"/a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.drop.begin(), c.drop.end()));
