@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/file_aside.h"
 #include "platform/ini_file.h"
 #include "store/cache_file_name.h"
 #include "store/markup_document.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr std::string_view kHead = "<CACHE>\n";
 constexpr std::string_view kTail = "</CACHE>";
-
-// How many "<name>.bad-<n>" names are tried before giving up.
-constexpr int kMaxAsideNames = 1000;
 
 // Where the listings below a folder start: the path and a separator ("\"
 // when the folder already uses it, as remote paths are joined that way). The
@@ -123,15 +121,7 @@ bool DirectoryCache::LoadText(std::string_view bytes) {
 }
 
 bool DirectoryCache::MoveAside(const std::string& path) {
-  namespace fs = std::filesystem;
-  for (int n = 1; n <= kMaxAsideNames; ++n) {
-    const std::string aside = path + ".bad-" + std::to_string(n);
-    std::error_code ec;
-    if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
-    fs::rename(path, aside, ec);
-    return !ec;
-  }
-  return false;
+  return keepFileAside(path, "bad", AsideMode::Move).has_value();
 }
 
 bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_view userPart) {

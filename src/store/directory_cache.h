@@ -60,8 +60,9 @@ class DirectoryCache {
   // the current one. The same file again does nothing. Pending changes of the
   // previous file are written first. A missing file starts empty and is
   // written at once. A file that cannot be read or is not a cache file is
-  // renamed aside to "<name>.bad-<n>" and the connection starts with an empty
-  // cache; if it cannot be moved aside, caching stays off for the connection
+  // renamed aside to "<name>.bad-<n>" (only the newest few of those are kept,
+  // see platform/file_aside.h) and the connection starts with an empty cache;
+  // if it cannot be moved aside, caching stays off for the connection
   // (nothing is written over it). Returns false in both of these cases.
   bool OpenSiteCache(std::u16string_view address, std::u16string_view userPart);
 

@@ -448,24 +448,47 @@ TEST_F(DirectoryCacheTest, SecondBrokenFileGetsTheNextAsideName) {
   EXPECT_EQ(readFileBytes(path + ".bad-2"), "second <");
 }
 
+TEST_F(DirectoryCacheTest, OnlyTheNewestBrokenFilesAreKeptAside) {
+  const std::string path = fileOf(u"h", u"u");
+  const std::string name = fs::path(path).filename().string();
+  fs::create_directories(cacheFolder());
+  for (int n = 1; n <= 5; ++n) {
+    writeFileBytes(path, "broken " + std::to_string(n) + " <");
+    DirectoryCache cache(cacheFolder());
+    EXPECT_FALSE(cache.OpenSiteCache(u"h", u"u"));
+  }
+  EXPECT_EQ(filesInCacheFolder(),
+            (std::set<std::string>{name, name + ".bad-3", name + ".bad-4", name + ".bad-5"}));
+  for (int n = 3; n <= 5; ++n) {
+    EXPECT_EQ(readFileBytes(path + ".bad-" + std::to_string(n)),
+              "broken " + std::to_string(n) + " <");
+  }
+}
+
 TEST_F(DirectoryCacheTest, BrokenFileThatCannotBeMovedIsNeverOverwritten) {
   const std::string path = fileOf(u"h", u"u");
   fs::create_directories(cacheFolder());
   writeFileBytes(path, "<CACHE>");
-  for (int n = 1; n <= 1000; ++n) writeFileBytes(path + ".bad-" + std::to_string(n), "");
+  // A cache folder the program may read but not change.
+  fs::permissions(tmp_.path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(cacheFolder(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
 
-  DirectoryCache cache(cacheFolder());
-  ASSERT_TRUE(cache.OpenSiteCache(u"other", u"u"));
-  cache.StoreFolder(u"/secret", std::vector{fileRow(u"s", u"1")});
-  EXPECT_FALSE(cache.OpenSiteCache(u"h", u"u"));
-  EXPECT_EQ(cache.FilePath(), "");
-  EXPECT_FALSE(cache.IsCached(u"/secret"));
-  // Caching goes on in memory for this connection but never reaches the file.
-  cache.StoreFolder(u"/a", std::vector{fileRow(u"a", u"1")});
-  EXPECT_TRUE(cache.IsCached(u"/a"));
-  cache.ResetSiteCache();
-  EXPECT_TRUE(cache.FlushCache());
+  test::runWithOrdinaryFileRights([&] {
+    DirectoryCache cache(cacheFolder());
+    ASSERT_TRUE(cache.OpenSiteCache(u"other", u"u"));
+    cache.StoreFolder(u"/secret", std::vector{fileRow(u"s", u"1")});
+    EXPECT_FALSE(cache.OpenSiteCache(u"h", u"u"));
+    EXPECT_EQ(cache.FilePath(), "");
+    EXPECT_FALSE(cache.IsCached(u"/secret"));
+    // Caching goes on in memory for this connection but never reaches the file.
+    cache.StoreFolder(u"/a", std::vector{fileRow(u"a", u"1")});
+    EXPECT_TRUE(cache.IsCached(u"/a"));
+    cache.ResetSiteCache();
+    EXPECT_TRUE(cache.FlushCache());
+  });
   EXPECT_EQ(readFileBytes(path), "<CACHE>");
+  EXPECT_EQ(filesInCacheFolder(), std::set<std::string>{fs::path(path).filename().string()});
 }
 
 }  // namespace
