@@ -27,4 +27,11 @@ enum class AsideMode {
 std::optional<std::string> keepFileAside(const std::string& path, std::string_view tag,
                                          AsideMode mode, int keep = kKeptAsideFiles);
 
+// Before a file is written over in a form that loses its original bytes (one
+// that was read with a guessed encoding, see MarkupDocument): copies it to
+// "<path>.orig-<n>". True when that worked or there is no file at `path`;
+// false when a file is there that could not be copied, which must then not be
+// written over.
+bool keepOriginalBeforeRewrite(const std::string& path);
+
 }  // namespace velkaro

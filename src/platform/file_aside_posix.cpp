@@ -109,4 +109,10 @@ std::optional<std::string> keepFileAside(const std::string& path, std::string_vi
   return kept;
 }
 
+bool keepOriginalBeforeRewrite(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+  return keepFileAside(path, "orig", AsideMode::Copy).has_value();
+}
+
 }  // namespace velkaro

@@ -70,6 +70,7 @@ void DirectoryCache::StartEmpty() {
 bool DirectoryCache::LoadText(std::string_view bytes) {
   MarkupDocument doc;
   if (!doc.LoadFromBytes(bytes)) return false;
+  keepOriginal_ = doc.LoadGuessedEncoding();
   doc.Rewind();
   if (!doc.SeekElement() || doc.ElementName() != u"CACHE" || !doc.Descend()) return false;
 
@@ -130,6 +131,7 @@ bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_v
   // Pending drops belong to the file they were made in.
   FlushCache();
   dirty_ = false;
+  keepOriginal_ = false;
 
   std::error_code ec;
   std::filesystem::create_directories(cacheFolder_, ec);
@@ -168,6 +170,10 @@ bool DirectoryCache::FlushCache() {
   if (filePath_.empty()) {
     dirty_ = false;
     return true;
+  }
+  if (keepOriginal_) {
+    if (!keepOriginalBeforeRewrite(filePath_)) return false;
+    keepOriginal_ = false;
   }
   if (!writeFileAtomically(filePath_, text_)) return false;
   dirty_ = false;

@@ -70,7 +70,10 @@ class DirectoryCache {
   void ResetSiteCache();
 
   // Writes the file when the cache changed since the last write. False when the
-  // write failed (the change stays pending and the next flush retries).
+  // write failed (the change stays pending and the next flush retries). A file
+  // that was read with a guessed encoding (see MarkupDocument::LoadFromBytes)
+  // is first copied to "<name>.orig-<n>"; while that copy cannot be made, the
+  // file is not written.
   bool FlushCache();
 
   // Replaces `rows` with the cached listing of the folder, in stored order,
@@ -122,6 +125,7 @@ class DirectoryCache {
   std::string cacheFolder_;
   std::string filePath_;
   bool dirty_ = false;
+  bool keepOriginal_ = false;  // the file's bytes are not what a write would give
   std::string text_;
   std::vector<Item> items_;
   // Normalised path -> position in items_ of its oldest ITEM.

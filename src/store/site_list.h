@@ -48,7 +48,10 @@ class SiteList {
 
   // Keeps the previous serverlist.xml as serverlist.bak and writes the
   // document to serverlist.xml. The current file is replaced atomically, so a
-  // failed save leaves it as it was. Clears the dirty flag on success.
+  // failed save leaves it as it was. Clears the dirty flag on success. When
+  // the loaded file had to be read with a guessed encoding, the first save
+  // also keeps it as "serverlist.xml.orig-<n>" (the backup is replaced at the
+  // next save), and does not write when that copy cannot be made.
   bool SaveSites();
 
   std::vector<std::u16string> ListCategories();
@@ -90,6 +93,7 @@ class SiteList {
   MarkupDocument doc_;
   bool dirty_ = false;
   bool protectExistingFile_ = false;
+  bool keepOriginal_ = false;  // the loaded file's bytes are not what a save writes
 };
 
 }  // namespace velkaro
