@@ -70,9 +70,9 @@ void DirectoryCache::StartEmpty() {
 bool DirectoryCache::LoadText(std::string_view bytes) {
   MarkupDocument doc;
   if (!doc.LoadFromBytes(bytes)) return false;
-  keepOriginal_ = doc.LoadGuessedEncoding();
   doc.Rewind();
   if (!doc.SeekElement() || doc.ElementName() != u"CACHE" || !doc.Descend()) return false;
+  keepOriginal_ = doc.LoadGuessedEncoding();
 
   StartEmpty();
   text_.reserve(bytes.size() + 64);
@@ -140,6 +140,7 @@ bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_v
   const ReadStatus status = readWholeFile(path, &bytes);
   if (status == ReadStatus::NotFound) {
     filePath_ = path;
+    if (LoadLegacyFile(address, userPart)) return true;
     ResetSiteCache();
     return true;
   }
@@ -157,6 +158,23 @@ bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_v
     StartEmpty();
   }
   return false;
+}
+
+// A file under the name of older versions becomes the start of the encoded
+// file, which is written at once. The old file stays as it is: its name may
+// be another site's (see legacyCacheFilePath), and deleting the site removes
+// it. One that is not a cache file is left alone and the cache starts empty.
+bool DirectoryCache::LoadLegacyFile(std::u16string_view address, std::u16string_view userPart) {
+  const auto legacy = legacyCacheFilePath(cacheFolder_, address, userPart);
+  std::string bytes;
+  if (!legacy || readWholeFile(*legacy, &bytes) != ReadStatus::Ok || !LoadText(bytes)) {
+    return false;
+  }
+  // Nothing is written over the old file, so its bytes need no copy.
+  keepOriginal_ = false;
+  dirty_ = true;
+  FlushCache();
+  return true;
 }
 
 void DirectoryCache::ResetSiteCache() {

@@ -58,7 +58,9 @@ class DirectoryCache {
 
   // Makes the cache file of this address and user part (see cacheUserPart)
   // the current one. The same file again does nothing. Pending changes of the
-  // previous file are written first. A missing file starts empty and is
+  // previous file are written first. A missing file starts with the contents
+  // of the file under its name of older versions when there is one (see
+  // legacyCacheFilePath; that file is left as it is), else empty, and is
   // written at once. A file that cannot be read or is not a cache file is
   // renamed aside to "<name>.bad-<n>" (only the newest few of those are kept,
   // see platform/file_aside.h) and the connection starts with an empty cache;
@@ -119,6 +121,7 @@ class DirectoryCache {
   void StartEmpty();
   // Reads a cache file's bytes; false when they are not a well-formed cache.
   bool LoadText(std::string_view bytes);
+  bool LoadLegacyFile(std::u16string_view address, std::u16string_view userPart);
   bool MoveAside(const std::string& path);
   void IndexFirstItems();
 

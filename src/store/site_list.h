@@ -9,6 +9,7 @@
 //
 // Used on the user-interface thread only.
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,11 +68,13 @@ class SiteList {
 
   bool AddCategory(std::u16string_view name);
   bool RenameCategory(std::u16string_view oldName, std::u16string_view newName);
-  // Removes the category with all its sites, and their folder-cache files.
+  // Removes the category with all its sites, and their folder-cache files
+  // (also those under the names of older versions, see legacyCacheFilePath).
   bool DeleteCategory(std::u16string_view name);
   // Adds a site with the new-site defaults as the category's first site.
   bool AddSite(std::u16string_view category, std::u16string_view site);
-  // Removes the site and its folder-cache file.
+  // Removes the site and its folder-cache file (also the one under the name
+  // of older versions, unless another site's cache file has that name).
   bool DeleteSite(std::u16string_view category, std::u16string_view site);
 
   bool IsDirty() const { return dirty_; }
@@ -87,7 +90,8 @@ class SiteList {
   bool FindSite(std::u16string_view category, std::u16string_view site);
   bool ResetChildPosition();
   SiteRecord ReadCurrentServer(std::u16string name);
-  void DeleteCacheFileOf(const SiteRecord& site) const;
+  std::set<std::string> CacheFilesInUse();
+  void DeleteCacheFileOf(const SiteRecord& site, const std::set<std::string>& inUse) const;
 
   std::string folder_;
   MarkupDocument doc_;

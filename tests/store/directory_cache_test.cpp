@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "fixtures/temp_dir.h"
@@ -395,6 +396,84 @@ TEST_F(DirectoryCacheTest, HostileNamesStayInsideTheCacheFolderAndNeverShare) {
     ASSERT_TRUE(cache.OpenSiteCache(host, user));
     EXPECT_EQ(namesIn(cache, u"/only-here"), std::vector<std::u16string>{host + u"|" + user});
   }
+}
+
+TEST(CacheFileName, NameOfOlderVersionsIsTheAddressAndUserAsTyped) {
+  const std::u16string longHost(260, u'h');
+  const std::u16string loneSurrogate(1, u'\xD800');
+  const struct {
+    std::u16string host, user;
+    std::optional<std::string> name;
+  } cases[] = {
+      {u"ftp_srv", u"kim", "ftp_srv_kim.xml"},
+      {u"host:2121", u"u", "host:2121_u.xml"},
+      {u" lead", u"u", " lead_u.xml"},
+      {u"a~b", u"u~", "a~b_u~.xml"},
+      {u"50%", u"100%", "50%_100%.xml"},
+      {u"ftp.자료.kr", u"관리:자", "ftp.자료.kr_관리:자.xml"},
+      // Names that never needed encoding have only the one name.
+      {u"ftp.example.com", u"kim", std::nullopt},
+      {u"ftp.example.com", u"anonymous", std::nullopt},
+      // The encoded name of another site, which never had it before.
+      {u"a%2Fb", u"u", std::nullopt},
+      {u"h", u"x%25", std::nullopt},
+      {u"h", std::u16string(u"x~") + std::u16string(16, u'A'), std::nullopt},
+      // Names that could not have been written as typed.
+      {u"a/b", u"u", std::nullopt},
+      {u"h", u"../x", std::nullopt},
+      {std::u16string(u"h\0x", 3), u"u", std::nullopt},
+      {longHost, u"u", std::nullopt},
+      {u"h" + loneSurrogate, u"u", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.host) + " / " + toUtf8(c.user));
+    const auto path = legacyCacheFilePath("/p/cache", c.host, c.user);
+    if (!c.name) {
+      EXPECT_FALSE(path) << *path;
+    } else {
+      EXPECT_EQ(path, "/p/cache/" + *c.name);
+    }
+  }
+}
+
+TEST_F(DirectoryCacheTest, FileUnderTheNameOfOlderVersionsIsReadAndLeftAsItWas) {
+  const std::pair<std::u16string, std::u16string> sites[] = {
+      {u"ftp_srv", u"kim"}, {u"host:2121", u"u"}, {u" lead", u"u"},
+      {u"a~b", u"u"},       {u"50%", u"x%4"},
+  };
+  fs::create_directories(cacheFolder());
+  for (const auto& [host, user] : sites) {
+    SCOPED_TRACE(toUtf8(host) + " / " + toUtf8(user));
+    const std::string legacy = *legacyCacheFilePath(cacheFolder(), host, user);
+    const std::string old = "<CACHE>\n<ITEM>\r\n<PATH>/pub</PATH>\r\n<FOLDER>0</FOLDER>\r\n<NAME>" +
+                            toUtf8(host) +
+                            "</NAME>\r\n<SIZE>1</SIZE>\r\n<DATE>d</DATE>\r\n<ATTR>a</ATTR>\r\n"
+                            "</ITEM>\r\n</CACHE>";
+    writeFileBytes(legacy, old);
+
+    DirectoryCache cache(cacheFolder());
+    ASSERT_TRUE(cache.OpenSiteCache(host, user));
+    EXPECT_EQ(cache.FilePath(), fileOf(host, user));
+    EXPECT_EQ(namesIn(cache, u"/pub"), std::vector<std::u16string>{host});
+    cache.StoreFolder(u"/new", std::vector{fileRow(u"n", u"1")});
+    EXPECT_EQ(readFileBytes(legacy), old);
+
+    DirectoryCache reopened(cacheFolder());
+    ASSERT_TRUE(reopened.OpenSiteCache(host, user));
+    EXPECT_EQ(namesIn(reopened, u"/pub"), std::vector<std::u16string>{host});
+    EXPECT_TRUE(reopened.IsCached(u"/new"));
+  }
+}
+
+TEST_F(DirectoryCacheTest, BrokenFileUnderTheOldNameIsLeftAloneAndTheCacheStartsEmpty) {
+  fs::create_directories(cacheFolder());
+  const std::string legacy = *legacyCacheFilePath(cacheFolder(), u"ftp_srv", u"kim");
+  writeFileBytes(legacy, "<SERVERLIST/>");
+  DirectoryCache cache(cacheFolder());
+  ASSERT_TRUE(cache.OpenSiteCache(u"ftp_srv", u"kim"));
+  EXPECT_EQ(cache.FolderCount(), 0u);
+  EXPECT_EQ(readFileBytes(fileOf(u"ftp_srv", u"kim")), "<CACHE>\n</CACHE>");
+  EXPECT_EQ(readFileBytes(legacy), "<SERVERLIST/>");
 }
 
 class BrokenCacheFileTest : public DirectoryCacheTest,
