@@ -23,10 +23,14 @@ namespace velkaro {
 // Installs the handlers and gathers what the report needs ahead of time.
 // Call it first thing at start-up, before other threads exist. False when
 // already installed, when the folder is empty or too long, or when the
-// handlers cannot be set.
+// handlers cannot be set. The program's normal end (a return from main or
+// exit()) restores what was there before, as the last of the exit handlers
+// registered after installation.
 bool installCrashReport(const char* programFolder);
 
-// Puts back the handlers that were in place before installation.
+// Puts back the signal handlers, the terminate handler and the signal stack
+// that were in place before installation. Nothing happens when the report is
+// not installed.
 void restoreCrashReport();
 
 // Gives the calling thread its own signal stack so that its stack overflow is

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 
 #include "diag/crash_fault.h"
@@ -137,6 +138,13 @@ struct ThreadSignalStack {
   }
 };
 
+// Registered once, with the first installation, so that it runs after every
+// exit handler registered later (Qt's and the static objects' destructors
+// among them): a fault in those is still reported.
+void restoreAtExit() {
+  restoreCrashReport();
+}
+
 }  // namespace
 
 bool installCrashReport(const char* programFolder) {
@@ -159,6 +167,8 @@ bool installCrashReport(const char* programFolder) {
   }
   g_previousTerminate = std::set_terminate(onTerminate);
   g_installed = true;
+  static const bool restoreRegistered = std::atexit(restoreAtExit) == 0;
+  (void)restoreRegistered;
   return true;
 }
 

@@ -5,6 +5,7 @@
 //
 // The "ANSI code page" is the Korean Windows code page by default (CP949); it is
 // configurable because servers and old files may use another one.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ std::string toNarrow(std::u16string_view text, CodePage page, bool* lost = nullp
 // Converts narrow bytes to UTF-16. Invalid sequences become U+FFFD and *lost
 // (when given) is set to true.
 std::u16string toWide(std::string_view bytes, CodePage page, bool* lost = nullptr);
+
+// The text of `bytes` in `page`, only when nothing is lost: every byte
+// converts and the text converts back to exactly the same bytes. Used to tell
+// whether text of unknown encoding may be read in the ANSI code page.
+std::optional<std::u16string> toWideExact(std::string_view bytes, CodePage page);
 
 inline std::string toUtf8(std::u16string_view text) {
   return toNarrow(text, CodePage::Utf8);

@@ -93,4 +93,12 @@ std::u16string toWide(std::string_view bytes, CodePage page, bool* lost) {
   return result;
 }
 
+std::optional<std::u16string> toWideExact(std::string_view bytes, CodePage page) {
+  bool lost = false;
+  std::u16string text = toWide(bytes, page, &lost);
+  if (lost) return std::nullopt;
+  if (toNarrow(text, page, &lost) != bytes || lost) return std::nullopt;
+  return text;
+}
+
 }  // namespace velkaro

@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/file_aside.h"
 
 namespace velkaro {
 namespace {
@@ -187,6 +188,48 @@ class IniDocument {
   std::string newline_ = "\n";
 };
 
+// The file's text as the UTF-8 the document works on. A settings file carried
+// over from Windows may be UTF-16 (with a byte order mark) or in the ANSI code
+// page; either is converted here, and the first write stores the whole file
+// as UTF-8. Text that is neither (UTF-8 with a stray byte) stays as it is:
+// its bad bytes read as U+FFFD and lines not written to keep their bytes.
+struct IniText {
+  std::string utf8;
+  bool converted = false;  // not the file's own bytes
+  bool lossy = false;      // the conversion could not keep every unit
+};
+
+IniText decodeIniBytes(std::string bytes) {
+  IniText text;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const bool littleEndian = bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE;
+  const bool bigEndian = bytes.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF;
+  if (littleEndian || bigEndian) {
+    std::u16string wide((bytes.size() - 2) / 2, u'\0');
+    for (size_t i = 0; i < wide.size(); ++i) {
+      const unsigned first = b[2 + 2 * i];
+      const unsigned second = b[3 + 2 * i];
+      wide[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : first | (second << 8));
+    }
+    text.utf8 = toNarrow(wide, CodePage::Utf8, &text.lossy);
+    text.lossy = text.lossy || bytes.size() % 2 != 0;
+    text.converted = true;
+    return text;
+  }
+  bool invalid = false;
+  toWide(bytes, CodePage::Utf8, &invalid);
+  if (invalid) {
+    // The ANSI code page only when it reads every byte and gives them back.
+    if (const auto ansi = toWideExact(bytes, CodePage::Ansi)) {
+      text.utf8 = toUtf8(*ansi);
+      text.converted = true;
+      return text;
+    }
+  }
+  text.utf8 = std::move(bytes);
+  return text;
+}
+
 bool validSection(std::u16string_view section) {
   return !section.empty() && !hasLineBreakOrNul(section) &&
          section.find(u']') == std::u16string_view::npos;
@@ -204,7 +247,7 @@ std::optional<std::u16string> lookUp(const std::string& path, std::u16string_vie
     std::lock_guard lock(g_iniMutex);
     if (readWholeFile(path, &bytes) != ReadStatus::Ok) return std::nullopt;
   }
-  return IniDocument(bytes).get(trim16(section), trim16(key));
+  return IniDocument(decodeIniBytes(std::move(bytes)).utf8).get(trim16(section), trim16(key));
 }
 
 }  // namespace
@@ -253,10 +296,13 @@ bool iniWriteStrings(const std::string& path, std::u16string_view section,
   const ReadStatus status = readWholeFile(path, &before);
   // An unreadable file must not be replaced by one that holds only our keys.
   if (status == ReadStatus::Failed) return false;
-  IniDocument document(before);
+  const IniText text = decodeIniBytes(before);
+  IniDocument document(text.utf8);
   for (const IniEntry& entry : entries) document.set(section, trim16(entry.key), entry.value);
   const std::string after = document.bytes();
-  if (status == ReadStatus::Ok && after == before) return true;
+  if (status == ReadStatus::Ok && !text.converted && after == before) return true;
+  // A conversion that could not keep everything leaves the original beside it.
+  if (text.lossy && !keepOriginalBeforeRewrite(path)) return false;
   return writeFileAtomically(path, after, kOwnerOnlyFileMode);
 }
 

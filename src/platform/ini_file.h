@@ -11,10 +11,16 @@
 //   are not understood and all other keys survive every write byte for byte;
 // - a missing file, section or key reads as the caller's default.
 //
-// The file is UTF-8 text (a leading byte order mark is accepted and kept);
-// bytes that are not valid UTF-8 read as U+FFFD. Line ends may be LF or CRLF;
-// added lines follow the style of the file's first line. Quotes around values
-// are kept as part of the value.
+// The file is UTF-8 text (a leading byte order mark is accepted and kept).
+// A file carried over from Windows is read too: UTF-16 with a byte order mark
+// (either byte order), or text in the ANSI code page (a file that is not valid
+// UTF-8 but converts from the code page and back without a change). The first
+// write converts such a file as a whole to UTF-8, in the one atomic rewrite;
+// when the conversion could not keep everything (an unpaired UTF-16
+// surrogate), the original is first copied to "<file>.orig-<n>". Bytes that
+// are neither read as U+FFFD and are kept on lines that are not written. Line
+// ends may be LF or CRLF; added lines follow the style of the file's first
+// line. Quotes around values are kept as part of the value.
 //
 // Every write rewrites the file atomically; a file created by a write is
 // readable by its owner only, because settings files may hold passwords.

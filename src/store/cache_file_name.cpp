@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/codepage.h"
+
 namespace velkaro {
 namespace {
 
@@ -199,6 +201,64 @@ std::string cacheFilePath(const std::string& cacheFolder, std::u16string_view ad
   std::string path = cacheFolder;
   if (!path.empty() && path.back() != '/') path.push_back('/');
   path.append(cacheFileStem(address, userPart));
+  path.append(".xml");
+  return path;
+}
+
+namespace {
+
+// The stem as older versions wrote it: both parts as typed, in UTF-8. No
+// value for text without an exact UTF-8 form.
+std::optional<std::string> typedStem(std::u16string_view address, std::u16string_view userPart) {
+  bool lost = false;
+  std::string stem = toNarrow(address, CodePage::Utf8, &lost);
+  stem.push_back('_');
+  stem.append(toNarrow(userPart, CodePage::Utf8, &lost));
+  if (lost) return std::nullopt;
+  return stem;
+}
+
+bool isShortenedStem(std::string_view stem) {
+  constexpr size_t kSuffix = 17;
+  if (stem.size() < kSuffix || stem.size() > kMaxCacheStemBytes) return false;
+  const std::string_view suffix = stem.substr(stem.size() - kSuffix);
+  return suffix[0] == '~' &&
+         suffix.find_first_not_of("0123456789ABCDEF", 1) == std::string_view::npos;
+}
+
+// True when `stem` is the encoded name of some other site that did not have
+// it in older versions as well: reading it would let this site see a cache
+// that was never shared. (A host with "_" and a user with "_" could have the
+// same typed name as another site; those two shared the file back then.)
+bool isAnotherSitesOwnStem(std::string_view stem) {
+  if (isShortenedStem(stem)) return true;
+  const size_t separator = stem.find('_');
+  if (separator == std::string_view::npos) return false;
+  const auto address = decodeCacheNamePart(stem.substr(0, separator));
+  const auto user = decodeCacheNamePart(stem.substr(separator + 1));
+  if (!address || !user || cacheFileStem(*address, *user) != stem) return false;
+  return typedStem(*address, *user) != stem;
+}
+
+}  // namespace
+
+std::optional<std::string> legacyCacheFilePath(const std::string& cacheFolder,
+                                               std::u16string_view address,
+                                               std::u16string_view userPart) {
+  constexpr size_t kMaxFileName = 255;
+  constexpr std::u16string_view kNotInNames(u"/\0", 2);
+  if (address.find_first_of(kNotInNames) != std::u16string_view::npos ||
+      userPart.find_first_of(kNotInNames) != std::u16string_view::npos) {
+    return std::nullopt;
+  }
+  const auto stem = typedStem(address, userPart);
+  if (!stem || stem->size() + 4 > kMaxFileName || *stem == cacheFileStem(address, userPart) ||
+      isAnotherSitesOwnStem(*stem)) {
+    return std::nullopt;
+  }
+  std::string path = cacheFolder;
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(*stem);
   path.append(".xml");
   return path;
 }

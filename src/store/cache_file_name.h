@@ -46,4 +46,22 @@ std::string cacheFileStem(std::u16string_view address, std::u16string_view userP
 std::string cacheFilePath(const std::string& cacheFolder, std::u16string_view address,
                           std::u16string_view userPart);
 
+// The name the cache file had before names were encoded, and still has when it
+// came from a copy of the program that names it as typed:
+// "<cacheFolder>/<address>_<user>.xml" with both parts as they are (UTF-8).
+// A host with "_", ":", "%", "~" or a leading blank has such a file under a
+// name other than its encoded one. No value when that name cannot exist here
+// (a "/" or NUL in either part, a name longer than a file name may be, text
+// that has no exact UTF-8 form) or when it equals the encoded name.
+//
+// No value either when the name is the encoded name of another site that did
+// not have it in older versions too (host "a%2Fb" must never read the cache
+// of host "a/b"). A host with "_" keeps its old name although it may be the
+// encoded name of another site: host "a_b" with user "c" and host "a" with
+// user "b_c" shared "a_b_c.xml" in older versions already. So the old file is
+// only ever read, and deleted only when no other site uses it.
+std::optional<std::string> legacyCacheFilePath(const std::string& cacheFolder,
+                                               std::u16string_view address,
+                                               std::u16string_view userPart);
+
 }  // namespace velkaro

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/file_aside.h"
 #include "platform/ini_file.h"
 #include "store/cache_file_name.h"
 #include "store/markup_document.h"
@@ -17,15 +18,15 @@ namespace {
 constexpr std::string_view kHead = "<CACHE>\n";
 constexpr std::string_view kTail = "</CACHE>";
 
-// How many "<name>.bad-<n>" names are tried before giving up.
-constexpr int kMaxAsideNames = 1000;
-
-// Where the listings below a folder start: the path and its separator ("\"
-// when the folder already uses it, as remote paths are joined that way).
+// Where the listings below a folder start: the path and a separator ("\"
+// when the folder already uses it, as remote paths are joined that way). The
+// separator is added even to a path that ends in one, so dropping "/" (or
+// "C:/") with its subfolders takes only the listings under "//": a root that
+// the pane drops never empties the whole cache.
 std::u16string subfolderPrefix(std::u16string_view path) {
   const char16_t sep = path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/';
   std::u16string prefix(path);
-  if (prefix.empty() || prefix.back() != sep) prefix.push_back(sep);
+  prefix.push_back(sep);
   return prefix;
 }
 
@@ -71,6 +72,7 @@ bool DirectoryCache::LoadText(std::string_view bytes) {
   if (!doc.LoadFromBytes(bytes)) return false;
   doc.Rewind();
   if (!doc.SeekElement() || doc.ElementName() != u"CACHE" || !doc.Descend()) return false;
+  keepOriginal_ = doc.LoadGuessedEncoding();
 
   StartEmpty();
   text_.reserve(bytes.size() + 64);
@@ -120,15 +122,7 @@ bool DirectoryCache::LoadText(std::string_view bytes) {
 }
 
 bool DirectoryCache::MoveAside(const std::string& path) {
-  namespace fs = std::filesystem;
-  for (int n = 1; n <= kMaxAsideNames; ++n) {
-    const std::string aside = path + ".bad-" + std::to_string(n);
-    std::error_code ec;
-    if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
-    fs::rename(path, aside, ec);
-    return !ec;
-  }
-  return false;
+  return keepFileAside(path, "bad", AsideMode::Move).has_value();
 }
 
 bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_view userPart) {
@@ -137,6 +131,7 @@ bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_v
   // Pending drops belong to the file they were made in.
   FlushCache();
   dirty_ = false;
+  keepOriginal_ = false;
 
   std::error_code ec;
   std::filesystem::create_directories(cacheFolder_, ec);
@@ -145,6 +140,7 @@ bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_v
   const ReadStatus status = readWholeFile(path, &bytes);
   if (status == ReadStatus::NotFound) {
     filePath_ = path;
+    if (LoadLegacyFile(address, userPart)) return true;
     ResetSiteCache();
     return true;
   }
@@ -164,6 +160,23 @@ bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_v
   return false;
 }
 
+// A file under the name of older versions becomes the start of the encoded
+// file, which is written at once. The old file stays as it is: its name may
+// be another site's (see legacyCacheFilePath), and deleting the site removes
+// it. One that is not a cache file is left alone and the cache starts empty.
+bool DirectoryCache::LoadLegacyFile(std::u16string_view address, std::u16string_view userPart) {
+  const auto legacy = legacyCacheFilePath(cacheFolder_, address, userPart);
+  std::string bytes;
+  if (!legacy || readWholeFile(*legacy, &bytes) != ReadStatus::Ok || !LoadText(bytes)) {
+    return false;
+  }
+  // Nothing is written over the old file, so its bytes need no copy.
+  keepOriginal_ = false;
+  dirty_ = true;
+  FlushCache();
+  return true;
+}
+
 void DirectoryCache::ResetSiteCache() {
   dirty_ = true;
   StartEmpty();
@@ -175,6 +188,10 @@ bool DirectoryCache::FlushCache() {
   if (filePath_.empty()) {
     dirty_ = false;
     return true;
+  }
+  if (keepOriginal_) {
+    if (!keepOriginalBeforeRewrite(filePath_)) return false;
+    keepOriginal_ = false;
   }
   if (!writeFileAtomically(filePath_, text_)) return false;
   dirty_ = false;
@@ -240,9 +257,11 @@ void DirectoryCache::StoreFolder(std::u16string_view path, std::span<const Remot
 
 bool DirectoryCache::DropFolder(std::u16string_view path, bool withSubfolders) {
   const std::u16string key = normalizeCachePath(path);
-  const std::u16string prefix = withSubfolders ? subfolderPrefix(key) : std::u16string();
+  // An empty path names no folder, so nothing lies below it.
+  const bool below = withSubfolders && !key.empty();
+  const std::u16string prefix = below ? subfolderPrefix(key) : std::u16string();
   auto doomed = [&](const Item& item) {
-    return item.path == key || (withSubfolders && item.path.starts_with(prefix));
+    return item.path == key || (below && item.path.starts_with(prefix));
   };
   if (std::none_of(items_.begin(), items_.end(), doomed)) return true;
 

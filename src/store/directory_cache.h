@@ -58,10 +58,13 @@ class DirectoryCache {
 
   // Makes the cache file of this address and user part (see cacheUserPart)
   // the current one. The same file again does nothing. Pending changes of the
-  // previous file are written first. A missing file starts empty and is
+  // previous file are written first. A missing file starts with the contents
+  // of the file under its name of older versions when there is one (see
+  // legacyCacheFilePath; that file is left as it is), else empty, and is
   // written at once. A file that cannot be read or is not a cache file is
-  // renamed aside to "<name>.bad-<n>" and the connection starts with an empty
-  // cache; if it cannot be moved aside, caching stays off for the connection
+  // renamed aside to "<name>.bad-<n>" (only the newest few of those are kept,
+  // see platform/file_aside.h) and the connection starts with an empty cache;
+  // if it cannot be moved aside, caching stays off for the connection
   // (nothing is written over it). Returns false in both of these cases.
   bool OpenSiteCache(std::u16string_view address, std::u16string_view userPart);
 
@@ -69,7 +72,10 @@ class DirectoryCache {
   void ResetSiteCache();
 
   // Writes the file when the cache changed since the last write. False when the
-  // write failed (the change stays pending and the next flush retries).
+  // write failed (the change stays pending and the next flush retries). A file
+  // that was read with a guessed encoding (see MarkupDocument::LoadFromBytes)
+  // is first copied to "<name>.orig-<n>"; while that copy cannot be made, the
+  // file is not written.
   bool FlushCache();
 
   // Replaces `rows` with the cached listing of the folder, in stored order,
@@ -85,8 +91,10 @@ class DirectoryCache {
   void StoreFolder(std::u16string_view path, std::span<const RemoteRow> rows);
 
   // Removes every cached listing of the folder, and with `withSubfolders`
-  // every listing below it. Not written at once: the next store, reset or
-  // flush writes it. Always true.
+  // every listing below it: those whose path starts with the folder's path
+  // and a separator ("/pub/x" takes "/pub/x/a", not "/pub/xy"; "/" takes only
+  // what lies under "//", so a root never empties the cache). Not written at
+  // once: the next store, reset or flush writes it. Always true.
   bool DropFolder(std::u16string_view path, bool withSubfolders);
 
   // True when the folder has a cached listing.
@@ -113,12 +121,14 @@ class DirectoryCache {
   void StartEmpty();
   // Reads a cache file's bytes; false when they are not a well-formed cache.
   bool LoadText(std::string_view bytes);
+  bool LoadLegacyFile(std::u16string_view address, std::u16string_view userPart);
   bool MoveAside(const std::string& path);
   void IndexFirstItems();
 
   std::string cacheFolder_;
   std::string filePath_;
   bool dirty_ = false;
+  bool keepOriginal_ = false;  // the file's bytes are not what a write would give
   std::string text_;
   std::vector<Item> items_;
   // Normalised path -> position in items_ of its oldest ITEM.

@@ -1,5 +1,8 @@
 #include "store/legacy_site_import.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/codepage.h"
 #include "store/base64.h"
 #include "store/site_record.h"
@@ -74,10 +77,44 @@ LegacySite readSite(std::string_view record, int version) {
   return site;
 }
 
+// Which category each site goes to: the first one, in file order, with the
+// site's id. Ids were unique in files the old program wrote; a damaged file
+// may repeat one many times, and a site listed under every copy would
+// multiply the list. A category record that repeats an earlier one exactly
+// (same id and name) says nothing new and is left out; one that only repeats
+// the id keeps its name and stays empty. Sites of no category are dropped.
+struct CategoryPlan {
+  const LegacyCategory* category;
+  std::vector<const LegacySite*> sites;
+};
+
+std::vector<CategoryPlan> planCategories(const LegacySiteFile& file) {
+  std::vector<CategoryPlan> plan;
+  plan.reserve(file.categories.size());
+  std::unordered_map<std::int32_t, size_t> firstWithId;
+  std::unordered_set<std::string> seen;  // id and name of every category taken
+  for (const LegacyCategory& category : file.categories) {
+    std::string key(reinterpret_cast<const char*>(&category.id), sizeof category.id);
+    key += category.name;
+    if (!seen.insert(std::move(key)).second) continue;
+    firstWithId.emplace(category.id, plan.size());
+    plan.push_back({&category, {}});
+  }
+  for (const LegacySite& site : file.sites) {
+    const auto found = firstWithId.find(site.categoryId);
+    if (found != firstWithId.end()) plan[found->second].sites.push_back(&site);
+  }
+  return plan;
+}
+
 }  // namespace
 
 LegacySiteFile parseLegacySiteFile(std::string_view bytes) {
   LegacySiteFile file;
+  if (bytes.size() > kMaxLegacyFileSize) {
+    file.format = LegacyFormat::TooLarge;
+    return file;
+  }
   ByteReader reader(bytes);
   std::string_view header;
   if (!reader.take(kLegacyHeaderSize, &header)) {
@@ -134,13 +171,14 @@ LegacySiteFile parseLegacySiteFile(std::string_view bytes) {
 bool buildLegacySiteDocument(const LegacySiteFile& file, MarkupDocument* doc) {
   *doc = MarkupDocument();
   if (!doc->AppendElement(kServerList) || !doc->Descend()) return false;
-  for (const LegacyCategory& category : file.categories) {
+  for (const CategoryPlan& planned : planCategories(file)) {
+    const LegacyCategory& category = *planned.category;
     if (!doc->AppendElement(kCategory) || !doc->Descend() ||
         !doc->AppendElement(kName, toWide(category.name, CodePage::Ansi))) {
       return false;
     }
-    for (const LegacySite& site : file.sites) {
-      if (site.categoryId != category.id) continue;
+    for (const LegacySite* sitePointer : planned.sites) {
+      const LegacySite& site = *sitePointer;
       const std::string password = base64Encode(site.password);
       const std::u16string fields[][2] = {
           {std::u16string(kName), toWide(site.name, CodePage::Ansi)},

@@ -46,6 +46,7 @@ enum class LegacyFormat {
   ShortHeader,     // fewer than 11 bytes
   BadSignature,    // does not start with "SITEDAT"
   UnknownVersion,  // version digits other than 010, 011, 012
+  TooLarge,        // bigger than kMaxLegacyFileSize
 };
 
 struct LegacySiteFile {
@@ -62,13 +63,18 @@ inline constexpr size_t kLegacyHeaderSize = 11;
 inline constexpr size_t kLegacyCategoryRecordSize = 36;
 inline constexpr size_t kLegacySiteRecordSize010 = 664;
 inline constexpr size_t kLegacySiteRecordSize = 700;
+// No site list the old program kept comes near this (it holds some 24 000
+// sites); a bigger file is not one, and is not read.
+inline constexpr size_t kMaxLegacyFileSize = 16u << 20;
 
 LegacySiteFile parseLegacySiteFile(std::string_view bytes);
 
 // The site list document of an imported file: categories in file order, each
-// with the sites of its id in file order (sites of no category are dropped).
-// Passwords are stored as Base64 of their bytes; UTF-8 is off for all sites.
-// Replaces whatever `doc` held.
+// with the sites of its id in file order. Each site goes to one category, the
+// first with its id; a category record that repeats an earlier one exactly is
+// left out, and sites of no category are dropped. So the document grows in
+// step with the file, however its ids repeat. Passwords are stored as Base64
+// of their bytes; UTF-8 is off for all sites. Replaces whatever `doc` held.
 bool buildLegacySiteDocument(const LegacySiteFile& file, MarkupDocument* doc);
 
 }  // namespace velkaro

@@ -34,7 +34,18 @@ class MarkupDocument {
   bool LoadFromFile(const std::filesystem::path& path);
   // What LoadFromFile does once the file's bytes are in memory: detects the
   // encoding, converts and parses.
+  //
+  // A file without a declaration is UTF-8. When it is not valid UTF-8 (an old
+  // or hand-edited file, or one damaged by a stray byte) it is read in the ANSI
+  // code page only if that reads every byte and gives the same bytes back;
+  // otherwise it stays UTF-8 and only each bad byte becomes U+FFFD. Either way
+  // LoadGuessedEncoding() is true afterwards.
   bool LoadFromBytes(std::string_view bytes);
+  // True when the last load had to guess as described above. Saving writes
+  // UTF-8, so the file's original bytes would be gone after a save over it:
+  // the stores keep a copy of the original beside it first (see
+  // platform/file_aside.h; the copy is "<file>.orig-<n>").
+  bool LoadGuessedEncoding() const { return guessedEncoding_; }
   // Writes the document text in its declared encoding (UTF-8 when none is
   // declared) by replacing the file atomically. False when that failed.
   bool SaveToFile(const std::filesystem::path& path);
@@ -95,6 +106,7 @@ class MarkupDocument {
   int pos_ = 0;
   int childPos_ = 0;
   int docFlags_ = 0;
+  bool guessedEncoding_ = false;
   ElementTable records_;
 };
 

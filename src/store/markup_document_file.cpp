@@ -89,6 +89,7 @@ bool MarkupDocument::LoadFromBytes(std::string_view bytes) {
   // A UTF-16 file is recognised by its byte order mark, or by a first "<"
   // taking two bytes; anything else goes by its declaration.
   FileEncoding encoding = FileEncoding::Utf8;
+  bool guessed = false;
   size_t skip = 0;
   std::u16string declared;
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
@@ -119,10 +120,14 @@ bool MarkupDocument::LoadFromBytes(std::string_view bytes) {
       bool invalid = false;
       char16_t* out = text_.prepare(static_cast<int>(n));
       text_.commit(static_cast<int>(DecodeUtf8(bytes, out, &invalid)));
-      // A file with no declaration that is not UTF-8 was written in the
-      // legacy code page (an old or hand-edited file); decoding it as UTF-8
-      // would lose its characters at the next save.
-      if (invalid && declared.empty()) text_.assign(toWide(bytes, CodePage::Ansi));
+      // A file with no declaration that is not UTF-8 may be in the legacy
+      // code page (an old or hand-edited file). Taking it as such is right
+      // only when nothing is lost; a UTF-8 file with one stray byte would
+      // otherwise turn into mojibake as a whole.
+      if (invalid && declared.empty()) {
+        guessed = true;
+        if (auto legacy = toWideExact(bytes, CodePage::Ansi)) text_.assign(*legacy);
+      }
       break;
     }
     case FileEncoding::Ansi: text_.assign(toWide(bytes, CodePage::Ansi)); break;
@@ -132,6 +137,7 @@ bool MarkupDocument::LoadFromBytes(std::string_view bytes) {
       break;
   }
 
+  guessedEncoding_ = guessed;
   result_ = Widen(std::to_string(n) + " bytes to " + std::to_string(text_.size()) + " wide chars");
   Parse();
   return CheckWellFormed();

@@ -248,6 +248,7 @@ bool MarkupDocument::ReplaceText(std::u16string_view text) {
     return false;
   }
   text_.assign(text);
+  guessedEncoding_ = false;
   Parse();
   return CheckWellFormed();
 }

@@ -72,7 +72,10 @@ int MarkupTokenizer::StartTag(MarkupToken& token) {
   token.nameStart = start + 1;
   token.nameLength = i - token.nameStart;
   if (i >= length_ || t[i] != u'>') {
-    // Attributes: a quoted value may hold ">".
+    // Attributes: a quoted value may hold ">". Outside quotes a "<" means the
+    // tag never ended, and a "/" may only close an empty element: a tag taken
+    // with either would not survive being edited ("<A//>" opened for a child
+    // is still self-closing).
     char16_t quote = 0;
     for (; i < length_; ++i) {
       const char16_t ch = t[i];
@@ -82,6 +85,8 @@ int MarkupTokenizer::StartTag(MarkupToken& token) {
         quote = ch;
       } else if (ch == u'>') {
         break;
+      } else if (ch == u'<' || (ch == u'/' && i + 1 < length_ && t[i + 1] != u'>')) {
+        return Incorrect(token, "tag");
       }
     }
     if (i >= length_) return Unterminated(token, "Element tag");
@@ -101,6 +106,8 @@ int MarkupTokenizer::EndTag(MarkupToken& token) {
   while (i < length_ && !IsNameDelimiter(t[i])) ++i;
   token.nameLength = i - token.nameStart;
   const int gt = FindUnit(t, i, length_, u'>');
+  // An end tag that runs into the next tag would swallow it.
+  if (FindUnit(t, i, gt, u'<') < gt) return Incorrect(token, "tag");
   return Closed(token, kNodeEndTag, gt + 1, "Element end tag");
 }
 

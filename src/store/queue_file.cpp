@@ -16,6 +16,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/file_aside.h"
 #include "store/markup_document.h"
 #include "store/transfer_queue.h"
 
@@ -43,7 +44,10 @@ QueueItem ReadItem(MarkupDocument& doc) {
 // A file this program could not load is kept for the user instead of being
 // replaced or deleted: the queue file beside the program is saved at every
 // exit, and when it did not load at start, the queue holds none of its items.
-enum class Guard { Clear, Unreadable, MovedAside, Stuck };
+// A file that loaded only with a guessed encoding (see
+// MarkupDocument::LoadFromBytes) is copied to "<name>.orig-<n>" before it is
+// replaced or removed, as its items came back with their names changed.
+enum class Guard { Clear, Unreadable, Guessed, MovedAside, Stuck };
 
 Guard GuardUnreadable(const std::filesystem::path& path) {
   // Only a file is kept aside; anything else in the way makes the write fail.
@@ -54,7 +58,9 @@ Guard GuardUnreadable(const std::filesystem::path& path) {
     case ReadStatus::NotFound: return Guard::Clear;
     case ReadStatus::Ok: {
       MarkupDocument doc;
-      if (doc.LoadFromBytes(bytes)) return Guard::Clear;
+      if (doc.LoadFromBytes(bytes)) {
+        return doc.LoadGuessedEncoding() ? Guard::Guessed : Guard::Clear;
+      }
       break;
     }
     case ReadStatus::Failed: break;
@@ -116,7 +122,11 @@ QueueSaveResult TransferQueue::SaveFile(std::u16string_view fileName) {
   if (items_.empty()) {
     // An empty queue leaves no automatic file behind; a file the user named
     // is left alone.
-    if (automatic && GuardUnreadable(path) == Guard::Clear) {
+    const Guard guard = automatic ? GuardUnreadable(path) : Guard::Unreadable;
+    if (guard == Guard::Guessed && !keepOriginalBeforeRewrite(path.string())) {
+      return QueueSaveResult::NothingToSave;
+    }
+    if (guard == Guard::Clear || guard == Guard::Guessed) {
       std::error_code error;
       const auto type = std::filesystem::symlink_status(path, error).type();
       if (type == std::filesystem::file_type::regular ||
@@ -142,7 +152,11 @@ QueueSaveResult TransferQueue::SaveFile(std::u16string_view fileName) {
 
   // The user confirmed replacing a file of their choosing; the automatic file
   // was never shown to them.
-  if (automatic && GuardUnreadable(path) == Guard::Unreadable && MoveAside(path) == Guard::Stuck) {
+  const Guard guard = GuardUnreadable(path);
+  if (automatic && guard == Guard::Unreadable && MoveAside(path) == Guard::Stuck) {
+    return QueueSaveResult::WriteFailed;
+  }
+  if (guard == Guard::Guessed && !keepOriginalBeforeRewrite(path.string())) {
     return QueueSaveResult::WriteFailed;
   }
   return doc.SaveToFile(path) ? QueueSaveResult::Saved : QueueSaveResult::WriteFailed;

@@ -3,6 +3,7 @@
 #include "store/site_list.h"
 
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "store/cache_file_name.h"
@@ -113,12 +114,34 @@ SiteRecord SiteList::ReadCurrentServer(std::u16string name) {
 }
 
 // The cache file is named after the address and user the connection used,
-// so the flag is read the way the connection reads it.
-void SiteList::DeleteCacheFileOf(const SiteRecord& site) const {
-  const std::string path =
-      cacheFilePath(CacheFolderPath(), site.address, cacheUserPart(site.userId, site.anonymous));
+// so the flag is read the way the connection reads it. The file under its
+// name of older versions goes too, unless that name is the cache file of a
+// site that stays (`inUse`).
+void SiteList::DeleteCacheFileOf(const SiteRecord& site, const std::set<std::string>& inUse) const {
+  const std::u16string user = cacheUserPart(site.userId, site.anonymous);
   std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  std::filesystem::remove(cacheFilePath(CacheFolderPath(), site.address, user), ignored);
+  const auto legacy = legacyCacheFilePath(CacheFolderPath(), site.address, user);
+  if (legacy && inUse.count(*legacy) == 0) std::filesystem::remove(*legacy, ignored);
+}
+
+// The cache files of every site in the list, by their encoded names.
+std::set<std::string> SiteList::CacheFilesInUse() {
+  std::set<std::string> paths;
+  doc_.Rewind();
+  if (!doc_.SeekElement() || !doc_.Descend()) return paths;
+  while (doc_.SeekElement(kCategory)) {
+    if (!doc_.Descend()) break;
+    while (doc_.SeekElement(kServer)) {
+      // The fields are read after the NAME, as for the connection.
+      doc_.SeekChild(kName);
+      const SiteRecord site = ReadCurrentServer({});
+      paths.insert(cacheFilePath(CacheFolderPath(), site.address,
+                                 cacheUserPart(site.userId, site.anonymous)));
+    }
+    if (!doc_.Ascend()) break;
+  }
+  return paths;
 }
 
 std::vector<std::u16string> SiteList::ListCategories() {
@@ -175,6 +198,7 @@ bool SiteList::RenameCategory(std::u16string_view oldName, std::u16string_view n
 }
 
 bool SiteList::DeleteCategory(std::u16string_view name) {
+  const std::set<std::string> inUse = CacheFilesInUse();
   if (!FindCategory(name) || !ResetChildPosition() || !doc_.Descend()) return false;
   // Every SERVER goes with the category, wherever it stands in it.
   std::vector<SiteRecord> sites;
@@ -183,7 +207,7 @@ bool SiteList::DeleteCategory(std::u16string_view name) {
     if (doc_.SeekChild(kName)) siteName = doc_.ChildText();
     sites.push_back(ReadCurrentServer(std::move(siteName)));
   }
-  for (const SiteRecord& site : sites) DeleteCacheFileOf(site);
+  for (const SiteRecord& site : sites) DeleteCacheFileOf(site, inUse);
   if (!FindCategory(name) || !doc_.DeleteElement()) return false;
   dirty_ = true;
   return true;
@@ -202,9 +226,10 @@ bool SiteList::AddSite(std::u16string_view category, std::u16string_view site) {
 }
 
 bool SiteList::DeleteSite(std::u16string_view category, std::u16string_view site) {
+  const std::set<std::string> inUse = CacheFilesInUse();
   if (!FindSite(category, site)) return false;
   // Reading moves only the child position; the SERVER stays current.
-  DeleteCacheFileOf(ReadCurrentServer(std::u16string(site)));
+  DeleteCacheFileOf(ReadCurrentServer(std::u16string(site)), inUse);
   if (!doc_.DeleteElement()) return false;
   dirty_ = true;
   return true;

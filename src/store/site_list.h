@@ -9,6 +9,7 @@
 //
 // Used on the user-interface thread only.
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,8 @@ namespace velkaro {
 enum class LegacyImportResult {
   NoFile,          // there is none (or it is not a file); nothing done
   Imported,        // serverlist.xml written and sitelist.dat removed
-  UnknownFormat,   // short header, wrong signature or unknown version; both files left as they are
+  UnknownFormat,   // short header, wrong signature, unknown version or far too large; both
+                   // files left as they are
   ReadFailed,      // sitelist.dat exists but cannot be read; both files left as they are
   WriteFailed,     // serverlist.xml (or its backup) could not be written; sitelist.dat kept
   LegacyFileKept,  // imported, but sitelist.dat could not be removed
@@ -47,7 +49,10 @@ class SiteList {
 
   // Keeps the previous serverlist.xml as serverlist.bak and writes the
   // document to serverlist.xml. The current file is replaced atomically, so a
-  // failed save leaves it as it was. Clears the dirty flag on success.
+  // failed save leaves it as it was. Clears the dirty flag on success. When
+  // the loaded file had to be read with a guessed encoding, the first save
+  // also keeps it as "serverlist.xml.orig-<n>" (the backup is replaced at the
+  // next save), and does not write when that copy cannot be made.
   bool SaveSites();
 
   std::vector<std::u16string> ListCategories();
@@ -63,11 +68,13 @@ class SiteList {
 
   bool AddCategory(std::u16string_view name);
   bool RenameCategory(std::u16string_view oldName, std::u16string_view newName);
-  // Removes the category with all its sites, and their folder-cache files.
+  // Removes the category with all its sites, and their folder-cache files
+  // (also those under the names of older versions, see legacyCacheFilePath).
   bool DeleteCategory(std::u16string_view name);
   // Adds a site with the new-site defaults as the category's first site.
   bool AddSite(std::u16string_view category, std::u16string_view site);
-  // Removes the site and its folder-cache file.
+  // Removes the site and its folder-cache file (also the one under the name
+  // of older versions, unless another site's cache file has that name).
   bool DeleteSite(std::u16string_view category, std::u16string_view site);
 
   bool IsDirty() const { return dirty_; }
@@ -83,12 +90,14 @@ class SiteList {
   bool FindSite(std::u16string_view category, std::u16string_view site);
   bool ResetChildPosition();
   SiteRecord ReadCurrentServer(std::u16string name);
-  void DeleteCacheFileOf(const SiteRecord& site) const;
+  std::set<std::string> CacheFilesInUse();
+  void DeleteCacheFileOf(const SiteRecord& site, const std::set<std::string>& inUse) const;
 
   std::string folder_;
   MarkupDocument doc_;
   bool dirty_ = false;
   bool protectExistingFile_ = false;
+  bool keepOriginal_ = false;  // the loaded file's bytes are not what a save writes
 };
 
 }  // namespace velkaro

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/file_aside.h"
 #include "store/legacy_site_import.h"
 #include "store/site_list.h"
 
@@ -46,6 +47,7 @@ bool SiteList::LoadSites() {
   doc_ = MarkupDocument();
   dirty_ = false;
   protectExistingFile_ = false;
+  keepOriginal_ = false;
   std::string bytes;
   switch (readWholeFile(SiteListPath(), &bytes)) {
     case ReadStatus::NotFound: return false;
@@ -57,13 +59,17 @@ bool SiteList::LoadSites() {
     }
     case ReadStatus::Ok: break;
   }
-  return doc_.LoadFromBytes(bytes);
+  const bool loaded = doc_.LoadFromBytes(bytes);
+  keepOriginal_ = doc_.LoadGuessedEncoding();
+  return loaded;
 }
 
 bool SiteList::SaveSites() {
   if (protectExistingFile_) return false;
   // A failed backup is no reason to keep the user's changes from disk.
   BackUpSiteList(SiteListPath(), BackupPath());
+  if (keepOriginal_ && !keepOriginalBeforeRewrite(SiteListPath())) return false;
+  keepOriginal_ = false;
   if (!SaveOwnerOnly(doc_, SiteListPath())) return false;
   dirty_ = false;
   return true;
@@ -72,6 +78,9 @@ bool SiteList::SaveSites() {
 LegacyImportResult SiteList::ImportLegacySites() {
   const std::string legacyPath = LegacyPath();
   if (!IsRegularFile(legacyPath)) return LegacyImportResult::NoFile;
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(legacyPath, sizeError);
+  if (!sizeError && size > kMaxLegacyFileSize) return LegacyImportResult::UnknownFormat;
   std::string bytes;
   switch (readWholeFile(legacyPath, &bytes)) {
     case ReadStatus::NotFound: return LegacyImportResult::NoFile;

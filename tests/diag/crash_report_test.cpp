@@ -444,6 +444,16 @@ TEST_F(CrashReport, KoreanFolderAndDottedProgramName) {
             facts.modulePaths.end());
 }
 
+// The previous handlers are back once the program ends normally, so that a
+// fault in what runs after (or a handler that a library restores) is not
+// handed to a report that is gone.
+TEST_F(CrashReport, PreviousHandlersAreRestoredAtExit) {
+  const ChildOutcome outcome = runCrasher(kCrasher, "exit", folder_);
+  ASSERT_FALSE(outcome.signaled) << outcome.signal;
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.errorOutput;
+  EXPECT_TRUE(folderEntries().empty());
+}
+
 // Root may write anywhere, so as root the crasher gives up root before it
 // installs the report; the folder is then truly out of its reach.
 TEST_F(CrashReport, ReadOnlyFolderGivesOneLineAndNoFile) {

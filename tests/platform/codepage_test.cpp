@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace velkaro {
 namespace {
 
@@ -23,6 +26,19 @@ TEST(CodePage, UnconvertibleCharactersAreReportedLost) {
   lost = false;
   EXPECT_EQ(toWide("x\xFFy", CodePage::Utf8, &lost), u"x\uFFFDy");
   EXPECT_TRUE(lost);
+}
+
+TEST(CodePage, ExactConversionOnlyWhenEveryByteConvertsAndComesBack) {
+  ASSERT_TRUE(setAnsiCodePage("CP949"));
+  const std::pair<std::string, std::optional<std::u16string>> cases[] = {
+      {"\xC7\xD1\xB1\xDB", u"한글"},      {"plain", u"plain"}, {"", u""},
+      {"\xC7\xD1\x80", std::nullopt},      // a byte that is no character
+      {"\xC7\xD1\xB1", std::nullopt},      // cut inside a character
+      {"\xED\x95\x9C\xFF", std::nullopt},  // UTF-8 with a stray byte
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(toWideExact(bytes, CodePage::Ansi), text) << bytes;
+  }
 }
 
 TEST(CodePage, UnknownCodePageNameIsRefused) {

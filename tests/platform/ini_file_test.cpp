@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/temp_dir.h"
+#include "platform/codepage.h"
 
 namespace velkaro {
 namespace {
@@ -189,6 +190,53 @@ TEST_F(IniFileTest, InvalidUtf8ReadsAsReplacementAndSurvivesWrites) {
   EXPECT_EQ(iniGetString(path(), u"S", u"bad", u""), u"\uFFFD\uFFFD");
   ASSERT_TRUE(iniWriteInt(path(), u"S", u"k", 2));
   EXPECT_EQ(read(), "[S]\nbad=\xFF\xFE\nk=2\n");
+}
+
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t c : text) {
+    const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+// A settings file carried over from Windows: read as it was written there,
+// and converted as a whole to UTF-8 by the first write.
+TEST_F(IniFileTest, WindowsFileIsReadInItsEncodingAndTheFirstWriteConvertsIt) {
+  ASSERT_TRUE(setAnsiCodePage("CP949"));
+  const std::u16string text =
+      u"[ApplSet]\r\nDownload=/home/김/받은 파일\r\nEMail=이름@example.com\r\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"ANSI code page", toNarrow(text, CodePage::Ansi)},
+      {"UTF-16 little endian", Utf16(text, false)},
+      {"UTF-16 big endian", Utf16(text, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    write(c.bytes);
+    EXPECT_EQ(iniGetString(path(), u"ApplSet", u"Download", u"<none>"), u"/home/김/받은 파일");
+    EXPECT_EQ(iniGetString(path(), u"ApplSet", u"EMail", u"<none>"), u"이름@example.com");
+    ASSERT_TRUE(iniWriteInt(path(), u"ApplSet", u"Retry", 5));
+    EXPECT_EQ(read(), toUtf8(text) + "Retry=5\r\n");
+    EXPECT_EQ(iniGetString(path(), u"ApplSet", u"Download", u"<none>"), u"/home/김/받은 파일");
+    // A write that changes no value still converts the file.
+    write(c.bytes);
+    ASSERT_TRUE(iniWriteString(path(), u"ApplSet", u"EMail", u"이름@example.com"));
+    EXPECT_EQ(read(), toUtf8(text));
+  }
+}
+
+TEST_F(IniFileTest, Utf16FileThatCannotBeConvertedWholeKeepsItsOriginal) {
+  const std::u16string loneSurrogate(1, static_cast<char16_t>(0xD800));
+  const std::string original = Utf16(u"[S]\r\nk=a" + loneSurrogate + u"b\r\n", false);
+  write(original);
+  ASSERT_TRUE(iniWriteInt(path(), u"S", u"n", 1));
+  EXPECT_EQ(read(), "[S]\r\nk=a?b\r\nn=1\r\n");
+  EXPECT_EQ(readFileBytes(path() + ".orig-1"), original);
 }
 
 TEST(IniParseInt, FollowsTheIntegerRule) {

@@ -96,6 +96,22 @@ TEST_F(AppSettingsStoreTest, ExistingDownloadFolderIsKeptAndAFileIsNoFolder) {
   EXPECT_EQ(loadAppSettings(folder()).download, down());
 }
 
+// A settings file written by the Windows program in the ANSI code page.
+TEST_F(AppSettingsStoreTest, AnsiSettingsFileKeepsItsKoreanDownloadFolder) {
+  const std::string korean = folder() + "/받은 파일";
+  std::filesystem::create_directory(korean);
+  writeFileBytes(
+      ini(), toNarrow(fromUtf8("[ApplSet]\r\nDownload=" + korean + "\r\nEMail=김@example.com\r\n"),
+                      CodePage::Ansi));
+  AppSettings s = loadAppSettings(folder());
+  EXPECT_EQ(s.download, fromUtf8(korean));
+  EXPECT_EQ(s.email, u"김@example.com");
+  s.retry = 5;
+  ASSERT_TRUE(saveGeneralSettings(s));
+  EXPECT_EQ(readFileBytes(ini()), "[ApplSet]\r\nDownload=" + korean +
+                                      "\r\nEMail=김@example.com\r\nRetry=5\r\nRetryTime=10\r\n");
+}
+
 TEST_F(AppSettingsStoreTest, LoginGroupRoundTripsAKoreanPasswordAsBase64OfCp949) {
   AppSettings s = loadAppSettings(folder());
   s.lastServer = u"ftp.example.org";

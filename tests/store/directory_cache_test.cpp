@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "fixtures/temp_dir.h"
@@ -176,7 +177,10 @@ TEST_F(DirectoryCacheTest, DropWithSubfoldersTakesOnlyWhatIsBelow) {
        {u"/pub", u"/pub/xy", u"/other/pub/x/a"}},
       {u"/pub/x/", {u"/pub/x", u"/pub/x/a", u"/pub/xa"}, {u"/pub/xa"}},
       {u"C:\\data", {u"C:\\data", u"C:\\data\\sub", u"C:\\database"}, {u"C:\\database"}},
-      {u"/", {u"/", u"/a", u"/a/b"}, {}},
+      // A root is one folder of its own: below it are only paths under "//".
+      {u"/", {u"/", u"/a", u"/a/b", u"//x"}, {u"/a", u"/a/b"}},
+      {u"C:/", {u"C:/", u"C:/a"}, {u"C:/a"}},
+      {u"", {u"", u"/a"}, {u"/a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.drop.begin(), c.drop.end()));
@@ -394,6 +398,84 @@ TEST_F(DirectoryCacheTest, HostileNamesStayInsideTheCacheFolderAndNeverShare) {
   }
 }
 
+TEST(CacheFileName, NameOfOlderVersionsIsTheAddressAndUserAsTyped) {
+  const std::u16string longHost(260, u'h');
+  const std::u16string loneSurrogate(1, u'\xD800');
+  const struct {
+    std::u16string host, user;
+    std::optional<std::string> name;
+  } cases[] = {
+      {u"ftp_srv", u"kim", "ftp_srv_kim.xml"},
+      {u"host:2121", u"u", "host:2121_u.xml"},
+      {u" lead", u"u", " lead_u.xml"},
+      {u"a~b", u"u~", "a~b_u~.xml"},
+      {u"50%", u"100%", "50%_100%.xml"},
+      {u"ftp.자료.kr", u"관리:자", "ftp.자료.kr_관리:자.xml"},
+      // Names that never needed encoding have only the one name.
+      {u"ftp.example.com", u"kim", std::nullopt},
+      {u"ftp.example.com", u"anonymous", std::nullopt},
+      // The encoded name of another site, which never had it before.
+      {u"a%2Fb", u"u", std::nullopt},
+      {u"h", u"x%25", std::nullopt},
+      {u"h", std::u16string(u"x~") + std::u16string(16, u'A'), std::nullopt},
+      // Names that could not have been written as typed.
+      {u"a/b", u"u", std::nullopt},
+      {u"h", u"../x", std::nullopt},
+      {std::u16string(u"h\0x", 3), u"u", std::nullopt},
+      {longHost, u"u", std::nullopt},
+      {u"h" + loneSurrogate, u"u", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.host) + " / " + toUtf8(c.user));
+    const auto path = legacyCacheFilePath("/p/cache", c.host, c.user);
+    if (!c.name) {
+      EXPECT_FALSE(path) << *path;
+    } else {
+      EXPECT_EQ(path, "/p/cache/" + *c.name);
+    }
+  }
+}
+
+TEST_F(DirectoryCacheTest, FileUnderTheNameOfOlderVersionsIsReadAndLeftAsItWas) {
+  const std::pair<std::u16string, std::u16string> sites[] = {
+      {u"ftp_srv", u"kim"}, {u"host:2121", u"u"}, {u" lead", u"u"},
+      {u"a~b", u"u"},       {u"50%", u"x%4"},
+  };
+  fs::create_directories(cacheFolder());
+  for (const auto& [host, user] : sites) {
+    SCOPED_TRACE(toUtf8(host) + " / " + toUtf8(user));
+    const std::string legacy = *legacyCacheFilePath(cacheFolder(), host, user);
+    const std::string old = "<CACHE>\n<ITEM>\r\n<PATH>/pub</PATH>\r\n<FOLDER>0</FOLDER>\r\n<NAME>" +
+                            toUtf8(host) +
+                            "</NAME>\r\n<SIZE>1</SIZE>\r\n<DATE>d</DATE>\r\n<ATTR>a</ATTR>\r\n"
+                            "</ITEM>\r\n</CACHE>";
+    writeFileBytes(legacy, old);
+
+    DirectoryCache cache(cacheFolder());
+    ASSERT_TRUE(cache.OpenSiteCache(host, user));
+    EXPECT_EQ(cache.FilePath(), fileOf(host, user));
+    EXPECT_EQ(namesIn(cache, u"/pub"), std::vector<std::u16string>{host});
+    cache.StoreFolder(u"/new", std::vector{fileRow(u"n", u"1")});
+    EXPECT_EQ(readFileBytes(legacy), old);
+
+    DirectoryCache reopened(cacheFolder());
+    ASSERT_TRUE(reopened.OpenSiteCache(host, user));
+    EXPECT_EQ(namesIn(reopened, u"/pub"), std::vector<std::u16string>{host});
+    EXPECT_TRUE(reopened.IsCached(u"/new"));
+  }
+}
+
+TEST_F(DirectoryCacheTest, BrokenFileUnderTheOldNameIsLeftAloneAndTheCacheStartsEmpty) {
+  fs::create_directories(cacheFolder());
+  const std::string legacy = *legacyCacheFilePath(cacheFolder(), u"ftp_srv", u"kim");
+  writeFileBytes(legacy, "<SERVERLIST/>");
+  DirectoryCache cache(cacheFolder());
+  ASSERT_TRUE(cache.OpenSiteCache(u"ftp_srv", u"kim"));
+  EXPECT_EQ(cache.FolderCount(), 0u);
+  EXPECT_EQ(readFileBytes(fileOf(u"ftp_srv", u"kim")), "<CACHE>\n</CACHE>");
+  EXPECT_EQ(readFileBytes(legacy), "<SERVERLIST/>");
+}
+
 class BrokenCacheFileTest : public DirectoryCacheTest,
                             public ::testing::WithParamInterface<const char*> {};
 
@@ -445,24 +527,47 @@ TEST_F(DirectoryCacheTest, SecondBrokenFileGetsTheNextAsideName) {
   EXPECT_EQ(readFileBytes(path + ".bad-2"), "second <");
 }
 
+TEST_F(DirectoryCacheTest, OnlyTheNewestBrokenFilesAreKeptAside) {
+  const std::string path = fileOf(u"h", u"u");
+  const std::string name = fs::path(path).filename().string();
+  fs::create_directories(cacheFolder());
+  for (int n = 1; n <= 5; ++n) {
+    writeFileBytes(path, "broken " + std::to_string(n) + " <");
+    DirectoryCache cache(cacheFolder());
+    EXPECT_FALSE(cache.OpenSiteCache(u"h", u"u"));
+  }
+  EXPECT_EQ(filesInCacheFolder(),
+            (std::set<std::string>{name, name + ".bad-3", name + ".bad-4", name + ".bad-5"}));
+  for (int n = 3; n <= 5; ++n) {
+    EXPECT_EQ(readFileBytes(path + ".bad-" + std::to_string(n)),
+              "broken " + std::to_string(n) + " <");
+  }
+}
+
 TEST_F(DirectoryCacheTest, BrokenFileThatCannotBeMovedIsNeverOverwritten) {
   const std::string path = fileOf(u"h", u"u");
   fs::create_directories(cacheFolder());
   writeFileBytes(path, "<CACHE>");
-  for (int n = 1; n <= 1000; ++n) writeFileBytes(path + ".bad-" + std::to_string(n), "");
+  // A cache folder the program may read but not change.
+  fs::permissions(tmp_.path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(cacheFolder(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
 
-  DirectoryCache cache(cacheFolder());
-  ASSERT_TRUE(cache.OpenSiteCache(u"other", u"u"));
-  cache.StoreFolder(u"/secret", std::vector{fileRow(u"s", u"1")});
-  EXPECT_FALSE(cache.OpenSiteCache(u"h", u"u"));
-  EXPECT_EQ(cache.FilePath(), "");
-  EXPECT_FALSE(cache.IsCached(u"/secret"));
-  // Caching goes on in memory for this connection but never reaches the file.
-  cache.StoreFolder(u"/a", std::vector{fileRow(u"a", u"1")});
-  EXPECT_TRUE(cache.IsCached(u"/a"));
-  cache.ResetSiteCache();
-  EXPECT_TRUE(cache.FlushCache());
+  test::runWithOrdinaryFileRights([&] {
+    DirectoryCache cache(cacheFolder());
+    ASSERT_TRUE(cache.OpenSiteCache(u"other", u"u"));
+    cache.StoreFolder(u"/secret", std::vector{fileRow(u"s", u"1")});
+    EXPECT_FALSE(cache.OpenSiteCache(u"h", u"u"));
+    EXPECT_EQ(cache.FilePath(), "");
+    EXPECT_FALSE(cache.IsCached(u"/secret"));
+    // Caching goes on in memory for this connection but never reaches the file.
+    cache.StoreFolder(u"/a", std::vector{fileRow(u"a", u"1")});
+    EXPECT_TRUE(cache.IsCached(u"/a"));
+    cache.ResetSiteCache();
+    EXPECT_TRUE(cache.FlushCache());
+  });
   EXPECT_EQ(readFileBytes(path), "<CACHE>");
+  EXPECT_EQ(filesInCacheFolder(), std::set<std::string>{fs::path(path).filename().string()});
 }
 
 }  // namespace

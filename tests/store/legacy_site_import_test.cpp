@@ -236,6 +236,47 @@ TEST_F(LegacySiteImportTest, SitesGoToTheirCategoriesInFileOrderAndOrphansAreDro
   EXPECT_EQ(std::u16string(list.Document().Text()).find(u"orphan"), std::u16string::npos);
 }
 
+// A damaged file of 3 200 categories that share one id and 100 sites of that
+// id: each site is imported once, into the first category, and the site list
+// stays about the size of the file.
+TEST_F(LegacySiteImportTest, RepeatedCategoryIdsGiveEachSiteOneCategory) {
+  struct Case {
+    const char* label;
+    bool sameNames;  // every category record the same, or only the same id
+    size_t categories;
+  };
+  for (const Case& c : {Case{"identical records", true, 1}, Case{"same id", false, 3200}}) {
+    SCOPED_TRACE(c.label);
+    LegacyFileBuilder builder("012");
+    for (int i = 0; i < 3200; ++i) {
+      builder.category(7, c.sameNames ? kHangulFolder : "c" + std::to_string(i));
+    }
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 100; ++i) {
+      LegacyFileBuilder::Site s = fullSite();
+      s.categoryId = 7;
+      s.name = "site " + std::to_string(i);
+      names.push_back(fromUtf8(s.name));
+      builder.site(s);
+    }
+    const std::string bytes = builder.bytes();
+    writeFileBytes(dat(), bytes);
+
+    SiteList list(dir_.str());
+    ASSERT_EQ(list.ImportLegacySites(), LegacyImportResult::Imported);
+    EXPECT_LE(fs::file_size(xml()), 2 * bytes.size());
+    list.LoadSites();
+    const std::vector<std::u16string> categories = list.ListCategories();
+    ASSERT_EQ(categories.size(), c.categories);
+    EXPECT_EQ(list.ListSites(categories.front()), names);
+    size_t servers = 0;
+    for (const std::u16string& category : categories) {
+      servers += list.ListSites(category).size();
+    }
+    EXPECT_EQ(servers, names.size());
+  }
+}
+
 TEST_F(LegacySiteImportTest, FieldsWithoutTerminatorEndAtTheirField) {
   LegacyFileBuilder::Site s;
   s.name = std::string(30, 'N');
@@ -290,12 +331,24 @@ TEST_F(LegacySiteImportTest, UnknownOrShortHeaderLeavesBothFilesUntouched) {
   }
 }
 
+TEST_F(LegacySiteImportTest, FileFarTooLargeIsLeftAlone) {
+  writeFileBytes(dat(), LegacyFileBuilder("012").category(1, "c").bytes());
+  fs::resize_file(dat(), kMaxLegacyFileSize + 1);
+  SiteList list(dir_.str());
+  EXPECT_EQ(list.ImportLegacySites(), LegacyImportResult::UnknownFormat);
+  EXPECT_EQ(fs::file_size(dat()), kMaxLegacyFileSize + 1);
+  EXPECT_FALSE(fs::exists(xml()));
+}
+
 TEST_F(LegacySiteImportTest, ParsingReportsWhyAHeaderIsRefused) {
   EXPECT_EQ(parseLegacySiteFile("SITEDAT01").format, LegacyFormat::ShortHeader);
   EXPECT_EQ(parseLegacySiteFile(std::string("SITEDAT013\0", 11)).format,
             LegacyFormat::UnknownVersion);
   EXPECT_EQ(parseLegacySiteFile(std::string("sitedat012\0", 11)).format,
             LegacyFormat::BadSignature);
+  std::string huge = LegacyFileBuilder("012").category(1, "c").bytes();
+  huge.resize(kMaxLegacyFileSize + 1);
+  EXPECT_EQ(parseLegacySiteFile(huge).format, LegacyFormat::TooLarge);
   // Only the header is needed to accept a version; the counts may be missing.
   const LegacySiteFile bare = parseLegacySiteFile(std::string("SITEDAT011\0", 11));
   EXPECT_EQ(bare.format, LegacyFormat::Ok);

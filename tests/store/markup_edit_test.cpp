@@ -214,5 +214,95 @@ TEST(MarkupEdit, AppendToEmptyDocumentMakesRoot) {
   EXPECT_TRUE(doc.CheckWellFormed());
 }
 
+namespace edits {
+
+// Walks to the n-th element in document order (0 = root); false when there
+// are fewer.
+bool GoToElement(MarkupDocument& doc, int n) {
+  doc.Rewind();
+  int seen = 0;
+  for (int guard = 0; guard < 10000; ++guard) {
+    if (doc.SeekElement()) {
+      if (seen++ == n) return true;
+      doc.Descend();
+    } else if (!doc.Ascend()) {
+      return false;
+    }
+  }
+  return false;
+}
+
+int CountElements(MarkupDocument& doc) {
+  int n = 0;
+  while (GoToElement(doc, n)) ++n;
+  return n;
+}
+
+enum class Edit { ChildWithText, EmptyChild, Sibling, ChildText, Delete };
+
+// Applies the edit at the current element; false when it does not apply.
+bool Apply(MarkupDocument& doc, Edit edit, bool isRoot) {
+  switch (edit) {
+    case Edit::ChildWithText: return doc.AppendChild(u"N", u"v<&>");
+    case Edit::EmptyChild: return doc.AppendChild(u"N");
+    case Edit::Sibling: return !isRoot && doc.AppendElement(u"S", u"s");
+    case Edit::ChildText: return doc.SeekChild() && doc.ReplaceChildText(u"w]]>");
+    case Edit::Delete: return !isRoot && doc.DeleteElement();
+  }
+  return false;
+}
+
+}  // namespace edits
+
+// Every edit of a document that reads as well-formed gives text that reads as
+// well-formed again, with the element the edit added or without the ones it
+// removed. Tags that an edit could not keep intact are refused when reading.
+TEST(MarkupEdit, WellFormedDocumentStaysWellFormedAfterEveryEdit) {
+  using edits::Edit;
+  const std::u16string_view documents[] = {
+      u"<A/>",
+      u"<A />",
+      u"<A x='/'/>",
+      u"<A x=\"a>b/\"/>",
+      u"<R><A/><B>t</B><C x='1'></C><D ></D ></R>",
+      u"<?xml version='1.0'?>\r\n<!-- c --><R>\r\n<![CDATA[<x/>]]><A/>\r\n<?p?></R>\r\n",
+      u"<A><B><C/></B><B/></A>",
+      // Malformed tags that used to read as elements.
+      u"<A//>",
+      u"<R><A<//></R>",
+      u"<R><A x='1'//></R>",
+      u"<R><A<B/>></A<B>></R>",
+  };
+  const Edit allEdits[] = {Edit::ChildWithText, Edit::EmptyChild, Edit::Sibling, Edit::ChildText,
+                           Edit::Delete};
+  for (std::u16string_view text : documents) {
+    MarkupDocument original;
+    if (!original.ReplaceText(text)) continue;
+    const int count = edits::CountElements(original);
+    for (int n = 0; n < count; ++n) {
+      for (Edit edit : allEdits) {
+        SCOPED_TRACE(U8(text) + " element " + std::to_string(n) + " edit " +
+                     std::to_string(static_cast<int>(edit)));
+        MarkupDocument doc;
+        ASSERT_TRUE(doc.ReplaceText(text));
+        ASSERT_TRUE(edits::GoToElement(doc, n));
+        if (!edits::Apply(doc, edit, n == 0)) continue;
+        MarkupDocument reread;
+        EXPECT_TRUE(reread.ReplaceText(doc.Text())) << U8(doc.Text()) << "\n"
+                                                    << U8(reread.ResultText());
+        EXPECT_EQ(edits::CountElements(reread), edits::CountElements(doc)) << U8(doc.Text());
+      }
+    }
+  }
+}
+
+TEST(MarkupEdit, TagsThatAnEditWouldBreakAreRefusedWhenReading) {
+  for (std::u16string_view text : {u"<A//>", u"<R><A<//></R>", u"<R><A x='1'//></R>",
+                                   u"<R><A<B/>></A<B>></R>", u"<R><A / ></A></R>"}) {
+    MarkupDocument doc;
+    EXPECT_FALSE(doc.ReplaceText(text)) << U8(text);
+  }
+}
+
 }  // namespace
 }  // namespace velkaro

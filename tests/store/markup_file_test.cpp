@@ -167,6 +167,37 @@ INSTANTIATE_TEST_SUITE_P(
                      kPlain}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.label; });
 
+// Without a declaration, bytes that are not UTF-8 are read in the legacy code
+// page only when all of them are text there; one stray byte in a UTF-8 file
+// must not turn the rest of it into mojibake.
+TEST(MarkupFile, UndeclaredFileIsReadInTheLegacyCodePageOnlyWhenNothingIsLost) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    const char* name;
+    bool guessed;
+  };
+  const Case cases[] = {
+      {"utf-8", kPlain, "한글", false},
+      {"legacy code page", "<R><NAME>" + kHangulCp949 + "</NAME></R>", "한글", true},
+      {"utf-8 with a stray byte", "<R><NAME>한글\xFF 자료</NAME></R>", "한글\uFFFD 자료", true},
+      {"utf-8 cut inside a character", "<R><NAME>가나\xEA\xB0</NAME></R>", "가나\uFFFD\uFFFD",
+       true},
+  };
+  setAnsiCodePage("CP949");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MarkupDocument doc;
+    ASSERT_TRUE(doc.LoadFromBytes(c.bytes)) << U8(doc.ResultText());
+    EXPECT_EQ(FirstName(doc), c.name);
+    EXPECT_EQ(doc.LoadGuessedEncoding(), c.guessed);
+  }
+  MarkupDocument doc;
+  ASSERT_TRUE(doc.LoadFromBytes(cases[2].bytes));
+  ASSERT_TRUE(doc.ReplaceText(u"<R/>"));
+  EXPECT_FALSE(doc.LoadGuessedEncoding()) << "the text no longer comes from that file";
+}
+
 TEST(MarkupFile, DeclaredUtf8WithBadBytesStaysUtf8) {
   MarkupDocument doc;
   ASSERT_TRUE(

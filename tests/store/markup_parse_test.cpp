@@ -32,6 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"<A><!-x--></A>", "Incorrect comment tag at offset 3"},
                     ParseCase{"<A><![X[y]]></A>", "Incorrect tag at offset 3"},
                     ParseCase{"<A><B x='1'", "Element tag at offset 3 unterminated"},
+                    // Outside quoted values a start tag holds no "<", and "/"
+                    // only right before its ">"; an end tag holds no "<".
+                    ParseCase{"<R><A<//></R>", "Incorrect tag at offset 3"},
+                    ParseCase{"<R><A x='/'//></R>", "Incorrect tag at offset 3"},
+                    ParseCase{"<R><A></A<B/>></R>", "Incorrect tag at offset 6"},
                     ParseCase{"<A></A", "Element end tag at offset 3 unterminated"},
                     ParseCase{"<A><![CDATA[x]]</A>", "CDATA Section at offset 3 unterminated"},
                     ParseCase{"<A><?pi x</A>", "Processing instruction at offset 3 unterminated"},

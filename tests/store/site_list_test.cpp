@@ -8,6 +8,7 @@
 #include "fixtures/temp_dir.h"
 #include "platform/codepage.h"
 #include "store/base64.h"
+#include "store/cache_file_name.h"
 #include "store/stored_password.h"
 
 namespace velkaro {
@@ -437,6 +438,33 @@ TEST_F(SiteListTest, DeletingACategoryDeletesTheCacheFilesOfAllItsSites) {
   EXPECT_TRUE(fs::exists(cache("d.example_u4.xml")));
   EXPECT_EQ(U8(list.ListCategories()), (std::vector<std::string>{"kept"}));
   EXPECT_EQ(U8(list.ReadSite(u"kept", u"k")->address), "d.example");
+}
+
+// Older versions named cache files with the address and user as typed; those
+// go with their site too, but never a file that is another site's cache.
+TEST_F(SiteListTest, DeletingASiteDeletesItsCacheFileUnderBothNames) {
+  const std::string text =
+      "<SERVERLIST><CATEGORY><NAME>c</NAME>"
+      "<SERVER><NAME>colon</NAME><ADDRESS>host:2121</ADDRESS><ID>kim</ID></SERVER>"
+      "<SERVER><NAME>a_b</NAME><ADDRESS>a_b</ADDRESS><ID>c</ID></SERVER>"
+      "<SERVER><NAME>a</NAME><ADDRESS>a</ADDRESS><ID>b_c</ID></SERVER>"
+      "</CATEGORY></SERVERLIST>";
+  const std::string encodedColon = fs::path(cacheFilePath("", u"host:2121", u"kim")).filename();
+  const std::string encodedAb = fs::path(cacheFilePath("", u"a_b", u"c")).filename();
+  // "a_b_c.xml" is both the old name of site a_b and the name of site a.
+  for (const std::string& name :
+       {encodedColon, std::string("host:2121_kim.xml"), encodedAb, std::string("a_b_c.xml")}) {
+    writeCacheFile(name);
+  }
+  SiteList list = loaded(text);
+  ASSERT_TRUE(list.DeleteSite(u"c", u"colon"));
+  EXPECT_FALSE(fs::exists(cache(encodedColon)));
+  EXPECT_FALSE(fs::exists(cache("host:2121_kim.xml")));
+  ASSERT_TRUE(list.DeleteSite(u"c", u"a_b"));
+  EXPECT_FALSE(fs::exists(cache(encodedAb)));
+  EXPECT_TRUE(fs::exists(cache("a_b_c.xml"))) << "site a still uses it";
+  ASSERT_TRUE(list.DeleteCategory(u"c"));
+  EXPECT_FALSE(fs::exists(cache("a_b_c.xml")));
 }
 
 TEST_F(SiteListTest, CacheFileNamesCannotLeaveTheCacheFolder) {

@@ -3,7 +3,8 @@
 //   diag_crasher <kind> <program folder> [--as-nobody]
 // --as-nobody drops root to the unprivileged "nobody" ids first, so that a
 // read-only folder really cannot be written (root writes anywhere).
-// Exit status 3 means it did not crash.
+// Exit status 3 means it did not crash. The kind "exit" ends normally and
+// checks that the report put back the previous handlers at exit.
 #include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
@@ -15,7 +16,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <thread>
 
@@ -114,6 +117,40 @@ void threadOverflow() {
   worker.join();
 }
 
+// For "exit": what was in place before the report was installed, checked by
+// an exit handler that runs after every handler registered later (the
+// report's own among them). Exit status 0 when all of it is back, 5 if not.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
+struct sigaction g_before[sizeof kFaultSignals / sizeof kFaultSignals[0]];
+std::terminate_handler g_terminateBefore = nullptr;
+bool g_altStackBefore = false;
+
+bool hasAltStack() {
+  stack_t current;
+  return sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0;
+}
+
+void checkRestoredAtExit() {
+  bool restored = std::get_terminate() == g_terminateBefore && hasAltStack() == g_altStackBefore;
+  for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+    struct sigaction now = {};
+    sigaction(kFaultSignals[i], nullptr, &now);
+    restored = restored && now.sa_handler == g_before[i].sa_handler &&
+               (now.sa_flags & SA_SIGINFO) == (g_before[i].sa_flags & SA_SIGINFO);
+  }
+  if (!restored) std::fputs("crasher: the crash report is still installed at exit\n", stderr);
+  _exit(restored ? 0 : 5);
+}
+
+void recordBeforeInstall() {
+  for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+    sigaction(kFaultSignals[i], nullptr, &g_before[i]);
+  }
+  g_terminateBefore = std::get_terminate();
+  g_altStackBefore = hasAltStack();
+  std::atexit(checkRestoredAtExit);
+}
+
 void dropRoot() {
   if (geteuid() != 0) return;
   const uid_t nobody = 65534;
@@ -142,6 +179,7 @@ int main(int argc, char** argv) {
     sigemptyset(&recover.sa_mask);
     sigaction(SIGSEGV, &recover, nullptr);
   }
+  if (std::strcmp(kind, "exit") == 0) recordBeforeInstall();
   if (!velkaro::installCrashReport(argv[2])) {
     std::fprintf(stderr, "crasher: installCrashReport failed\n");
     return 2;
@@ -163,6 +201,8 @@ int main(int argc, char** argv) {
       {"twofaults", twoFaults},
       {"twothreads", twoThreads},
       {"threadoverflow", threadOverflow},
+      // Ends normally; the exit handler above reports what it finds.
+      {"exit", [] { std::exit(3); }},
   };
   for (const auto& entry : kinds) {
     if (std::strcmp(kind, entry.name) == 0) {
