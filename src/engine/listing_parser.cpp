@@ -21,12 +21,15 @@ char lowerAscii(char c) {
 }
 
 // Decimal value of the digits at the start of `token`; 0 when there are none.
+// A value past kValueCap (a server may send any number of digits) is
+// kValueCap; the check comes before the step that would pass it.
 int leadingValue(std::string_view token) {
   int value = 0;
   for (char c : token) {
     if (!isDigit(c)) break;
-    value = value * 10 + (c - '0');
-    if (value > kValueCap) return kValueCap;
+    const int digit = c - '0';
+    if (value > (kValueCap - digit) / 10) return kValueCap;
+    value = value * 10 + digit;
   }
   return value;
 }

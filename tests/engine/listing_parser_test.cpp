@@ -276,6 +276,28 @@ const LineCase kDosCases[] = {
   {"IisOnlyDigits", "12", false, {}},
 };
 
+// Number fields of ten or more digits: the value stops at 999,999,999 (so
+// that the hour and year adjustments after it cannot overflow either) instead
+// of running past the range of an int.
+const LineCase kLongNumberCases[] = {
+  {"UnixDayOfTenDigits",
+   "-rw-r--r-- 1 u g 1 Mar 2147483650 2021 x", true,
+   {.name = "x", .mayRetrieve = true, .size = 1, .year = 2021, .month = 3, .day = 999999999,
+    .hour = -1, .permissions = "-rw-r--r--"}},
+  {"UnixDayAndYearOfTwentyDigits",
+   "-rw-r--r-- 1 u g 1 Mar 4294967300 12345678901234567890 x", true,
+   {.name = "x", .mayRetrieve = true, .size = 1, .year = 999999999, .month = 3,
+    .day = 999999999, .hour = -1, .permissions = "-rw-r--r--"}},
+  {"DosEveryDateFieldOverlong",
+   "2147483650-2147483650-2147483650  2147483650:2147483650PM  7 d.txt", true,
+   {.name = "d.txt", .mayRetrieve = true, .size = 7, .year = 999999999, .month = 999999999,
+    .day = 999999999, .hour = 999999999 + 12, .minute = 999999999}},
+  {"VmsEveryDateFieldOverlong",
+   "N.TXT;1  1/3  2147483650-MAR-2147483650 2147483650:2147483650:00", true,
+   {.name = "N.TXT", .mayRetrieve = true, .year = 999999999, .month = 3, .day = 999999999,
+    .hour = 999999999, .minute = 999999999}},
+};
+
 const LineCase kOtherCases[] = {
   {"TotalLine", "total 24", false, {}},
   {"EmptyLine", "", false, {}},
@@ -291,6 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Eplf, ParseLineTest, ::testing::ValuesIn(kEplfCases), n
 INSTANTIATE_TEST_SUITE_P(Vms, ParseLineTest, ::testing::ValuesIn(kVmsCases), nameOf);
 INSTANTIATE_TEST_SUITE_P(Dos, ParseLineTest, ::testing::ValuesIn(kDosCases), nameOf);
 INSTANTIATE_TEST_SUITE_P(Other, ParseLineTest, ::testing::ValuesIn(kOtherCases), nameOf);
+INSTANTIATE_TEST_SUITE_P(LongNumbers, ParseLineTest, ::testing::ValuesIn(kLongNumberCases), nameOf);
 
 TEST(ParseLine, TimeOfDayYearFollowsTheClock) {
   class JanuaryClock : public FixedClock {
