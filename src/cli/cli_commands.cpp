@@ -304,6 +304,10 @@ int CommandRun::get() {
   }
   std::string local = options_.args.size() > 1 ? options_.args[1] : toUtf8(name);
   std::error_code ec;
+  if (local.empty()) {
+    console_.message("get: the local file name is empty");
+    return kExitUsage;
+  }
   if (local.back() == '/' || std::filesystem::is_directory(local, ec)) {
     if (local.back() != '/') local += '/';
     local += toUtf8(name);

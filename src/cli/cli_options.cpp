@@ -202,6 +202,11 @@ CliParse parseCliArguments(const std::vector<std::string>& args) {
   }
   for (const std::string& arg : o.args) {
     if (std::string problem = checkArgumentText(arg); !problem.empty()) return usage(problem);
+    // An empty path would be taken as the folder it is joined to ("rm -r ''"
+    // would name the start folder itself); only quote's words may be empty.
+    if (arg.empty() && o.command != CliCommand::Quote) {
+      return usage(std::string("an empty argument names nothing (") + info->synopsis + ")");
+    }
   }
   if (o.resume && o.command != CliCommand::Get && o.command != CliCommand::Put) {
     return usage("--resume applies to get and put only");
