@@ -26,9 +26,10 @@ std::u16string CliRemoteCommands::currentPath() {
   return path;
 }
 
-std::optional<CliRemoteCommands::Target> CliRemoteCommands::target(const std::u16string& typed) {
+std::optional<CliRemoteCommands::Target> CliRemoteCommands::target(const std::u16string& start,
+                                                                   const std::u16string& typed) {
   Target t;
-  t.path = resolveRemote(currentPath(), typed);
+  t.path = resolveRemote(start, typed);
   // "dir/" names the folder dir.
   while (t.path.size() > 1 && (t.path.back() == u'/' || t.path.back() == u'\\')) t.path.pop_back();
   RemoteSplit split = splitRemote(t.path);
@@ -85,8 +86,11 @@ std::optional<RemoteRow> CliRemoteCommands::select(const std::u16string& name) {
 }
 
 int CliRemoteCommands::makeFolders(const std::vector<std::u16string>& paths) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     int rc = operations_.makeFolder(t->name);
     if (rc <= 0) return failed("mkdir " + toUtf8(t->path), rc);
@@ -101,8 +105,11 @@ int CliRemoteCommands::makeFolders(const std::vector<std::u16string>& paths) {
 }
 
 int CliRemoteCommands::remove(const std::vector<std::u16string>& paths, bool recursive) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     std::optional<RemoteRow> row = select(t->name);
     if (!row) {
@@ -129,8 +136,11 @@ int CliRemoteCommands::remove(const std::vector<std::u16string>& paths, bool rec
 }
 
 int CliRemoteCommands::removeFolders(const std::vector<std::u16string>& paths) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     std::optional<RemoteRow> row = select(t->name);
     if (!row || !isFolder(*row)) {
@@ -144,8 +154,9 @@ int CliRemoteCommands::removeFolders(const std::vector<std::u16string>& paths) {
 }
 
 int CliRemoteCommands::move(const std::u16string& fromTyped, const std::u16string& toTyped) {
-  std::optional<Target> from = target(fromTyped);
-  std::optional<Target> to = from ? target(toTyped) : std::nullopt;
+  const std::u16string start = currentPath();
+  std::optional<Target> from = target(start, fromTyped);
+  std::optional<Target> to = from ? target(start, toTyped) : std::nullopt;
   if (!from || !to) return 0;
   const std::string what = "mv " + toUtf8(from->path) + " " + toUtf8(to->path);
 
@@ -178,8 +189,11 @@ int CliRemoteCommands::move(const std::u16string& fromTyped, const std::u16strin
 }
 
 int CliRemoteCommands::chmod(int mode, const std::vector<std::u16string>& paths) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     if (!select(t->name)) {
       console_.message("chmod " + toUtf8(t->path) + ": no such entry");

@@ -3,6 +3,7 @@
 // unlike vsftpd lets an anonymous user change modes.
 #include <gtest/gtest.h>
 
+#include "cli_fake_tree.h"
 #include "cli_vsftpd_fixture.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "platform/codepage.h"
@@ -154,6 +155,59 @@ TEST_F(CliVsftpd, FindWalksTheTreeAndPrintsFolderAndName) {
   r = cli({url(), "find", "nomatch"});
   EXPECT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_EQ(r.out, "");
+}
+
+// Several relative paths in one command: each is taken from the start
+// folder, not from the folder the path before it led into. A decoy sits
+// where that wrong reading would land.
+struct SeveralPathsCase {
+  const char* command;
+  std::vector<std::string> folders;  // made before the run
+  std::vector<std::string> files;
+  std::vector<std::string> args;
+  std::vector<std::string> thereAfter;
+  std::vector<std::string> goneAfter;
+};
+
+TEST_F(CliVsftpd, EveryRelativePathIsTakenFromTheStartFolder) {
+  const SeveralPathsCase cases[] = {
+      {"rm",
+       {"a/p/a/p"},
+       {"a/p/f1", "a/p/f2", "a/p/a/p/f2"},
+       {"a/p/f1", "a/p/f2"},
+       {"a/p/a/p/f2"},
+       {"a/p/f1", "a/p/f2"}},
+      {"mkdir", {"m/m"}, {}, {"m/x", "m/y"}, {"m/x", "m/y"}, {"m/m/y"}},
+      {"rmdir", {"r/e1", "r/e2", "r/r/e2"}, {}, {"r/e1", "r/e2"}, {"r/r/e2"}, {"r/e1", "r/e2"}},
+  };
+  for (const SeveralPathsCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const std::string& folder : c.folders) fs::create_directories(remoteFile(folder));
+    for (const std::string& file : c.files) writeFileBytes(remoteFile(file), file);
+    std::vector<std::string> args = {url(), c.command};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CliResult r = cli(args);
+    EXPECT_EQ(r.exitCode, 0) << describe(r);
+    for (const std::string& path : c.thereAfter) EXPECT_TRUE(fs::exists(remoteFile(path))) << path;
+    for (const std::string& path : c.goneAfter) EXPECT_FALSE(fs::exists(remoteFile(path))) << path;
+  }
+}
+
+TEST(CliScriptedChmod, EveryRelativePathIsTakenFromTheStartFolder) {
+  FakeTree tree;
+  tree.folders["/home/u"] = folderLine("d");
+  tree.folders["/home/u/d"] = fileLine("f1") + fileLine("f2") + folderLine("d");
+  tree.folders["/home/u/d/d"] = fileLine("f2");  // the decoy
+  ScriptedFtpServer server(fakeTreeScript(tree));
+  CliResult r = runCli({ftpUrl(server.host() + ":" + std::to_string(server.port()), "", "u:p"),
+                        "chmod", "644", "d/f1", "d/f2"});
+  EXPECT_EQ(r.exitCode, 0) << describe(r);
+  std::vector<std::string> chmods;
+  for (const std::string& line : server.received()) {
+    if (line.rfind("SITE CHMOD", 0) == 0) chmods.push_back(line);
+  }
+  EXPECT_EQ(chmods, (std::vector<std::string>{"SITE CHMOD 644 /home/u/d/f1",
+                                              "SITE CHMOD 644 /home/u/d/f2"}));
 }
 
 // SITE CHMOD as a server that allows it sees it: the mode's digits and the
