@@ -127,6 +127,7 @@ int CliRemoteCommands::remove(const std::vector<std::u16string>& paths, bool rec
         return 0;
       }
       rc = operations_.deleteTree(t->path);
+      if (rc <= 0) return walkFailed("rm -r " + toUtf8(t->path), t->path, rc);
     } else {
       rc = operations_.deleteSelection();
     }
@@ -214,7 +215,44 @@ int CliRemoteCommands::find(const std::u16string& word) {
   int rc = operations_.searchServer();
   session_.ui().call([&] { remote_.setSearchSink(nullptr); });
   if (rc <= 0) return failed("find " + toUtf8(word), rc);
+  // The search job succeeds even when the walk stopped short; then not
+  // every folder was searched.
+  if (!operations_.lastWalkStop().path.empty()) return walkFailed("find " + toUtf8(word), {}, 0);
   return 1;
+}
+
+int CliRemoteCommands::walkFailed(const std::string& what, const std::u16string& given,
+                                  int outcome) {
+  const RemoteWalkStop stop = operations_.lastWalkStop();
+  std::string text = what;
+  if (!stop.path.empty() && stop.path != given) text += ": stopped at " + toUtf8(stop.path);
+  const int code = stop.code < 0 ? stop.code : (outcome < 0 ? outcome : -102);
+  text += ": " + failureText(code, stop.reply);
+  // A folder that could not be removed: say what keeps it (links, which the
+  // walk leaves alone, or entries that came meanwhile).
+  if (!stop.path.empty() && session_.connection().commandLine().rfind("RMD ", 0) == 0 &&
+      operations_.changeRemoteFolder(stop.path) > 0 && operations_.listCurrentFolder() > 0) {
+    std::vector<std::u16string> left;
+    bool links = false;
+    session_.ui().call([&] {
+      for (const RemoteRow& row : remote_.rows()) {
+        if (row.name == u"." || row.name == u"..") continue;
+        left.push_back(row.name);
+        links = links || row.isLink();
+      }
+    });
+    if (!left.empty()) {
+      constexpr std::size_t kNamed = 5;
+      text += "; still in it: ";
+      for (std::size_t i = 0; i < left.size() && i < kNamed; ++i) {
+        text += (i == 0 ? "" : ", ") + toUtf8(left[i]);
+      }
+      if (left.size() > kNamed) text += " and " + std::to_string(left.size() - kNamed) + " more";
+      if (links) text += " (symbolic links are not deleted)";
+    }
+  }
+  console_.message(text);
+  return outcome < 0 ? outcome : 0;
 }
 
 void CliRemoteCommands::searchMatch(std::u16string_view name, std::u16string_view folder) {

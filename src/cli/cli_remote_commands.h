@@ -59,6 +59,10 @@ class CliRemoteCommands : private RemoteSearchSink {
   std::optional<RemoteRow> rowNamed(const std::u16string& name);
   std::u16string currentPath();
   int failed(const std::string& what, int outcome);
+  // The failure of a walk (rm -r, find): where it stopped, unless that is
+  // `given`, the server's reply, and for a folder that could not be
+  // removed what is still in it.
+  int walkFailed(const std::string& what, const std::u16string& given, int outcome);
 
   // RemoteSearchSink (UI thread)
   void searchMatch(std::u16string_view name, std::u16string_view folder) override;

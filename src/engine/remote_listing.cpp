@@ -68,6 +68,16 @@ int RemoteOperations::commandFailure() {
   return code < 0 ? code : 0;
 }
 
+void RemoteOperations::noteWalkEnd(bool wentThrough) {
+  if (wentThrough) {
+    walkStop_ = RemoteWalkStop{};
+    return;
+  }
+  FtpConnection& connection = session_.connection();
+  walkStop_.code = connection.errorCode();
+  walkStop_.reply = session_.fromWire(connection.replyText());
+}
+
 void RemoteOperations::storeEditedRows() {
   // A stored listing does not replace an older one of the same folder (the
   // older one would keep being shown), so the old copy goes first.

@@ -71,6 +71,29 @@ TEST_F(CliVsftpd, RmRecursiveDeletesTheWholeTreeAndNothingBeside) {
   EXPECT_EQ(readFileBytes(remoteFile("tree-sibling/keep.txt")), "keep");
 }
 
+// A link to a folder is not deleted, so the folder holding it cannot be
+// removed: the message names that folder, the server's refusal and what is
+// left in it, not just the folder the command was given.
+TEST_F(CliVsftpd, RmRecursiveThatStopsNamesWhereAndWhy) {
+  fs::create_directories(remoteFile("tree/sub"));
+  fs::create_directories(remoteFile("elsewhere"));
+  writeFileBytes(remoteFile("tree/top.txt"), "1");
+  writeFileBytes(remoteFile("tree/sub/f.txt"), "2");
+  writeFileBytes(remoteFile("elsewhere/keep.txt"), "keep");
+  fs::create_directory_symlink(remoteFile("elsewhere"), remoteFile("tree/sub/link"));
+
+  CliResult r = cli({url(), "rm", "-r", "tree"});
+  EXPECT_EQ(r.exitCode, 1) << describe(r);
+  const std::string root = server->remoteRoot();
+  EXPECT_NE(r.err.find("rm -r " + root + "/tree: stopped at " + root + "/tree/sub: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("(server: 550 "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("still in it: link"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(remoteFile("tree/sub/f.txt")));
+  EXPECT_EQ(readFileBytes(remoteFile("elsewhere/keep.txt")), "keep");
+}
+
 TEST_F(CliVsftpd, RmdirRemovesOnlyEmptyFolders) {
   fs::create_directories(remoteFile("empty"));
   fs::create_directories(remoteFile("full"));
@@ -208,6 +231,26 @@ TEST(CliScriptedChmod, EveryRelativePathIsTakenFromTheStartFolder) {
   }
   EXPECT_EQ(chmods, (std::vector<std::string>{"SITE CHMOD 644 /home/u/d/f1",
                                               "SITE CHMOD 644 /home/u/d/f2"}));
+}
+
+// A folder the search cannot enter ends it: what was found so far is
+// printed, the exit status says the search is incomplete and the message
+// names the folder and the server's refusal.
+TEST(CliScriptedFind, FolderThatCannotBeEnteredFailsTheSearch) {
+  FakeTree tree;
+  tree.folders["/home/u"] = fileLine("report-top") + folderLine("open") + folderLine("secret");
+  tree.folders["/home/u/open"] = fileLine("report-1");
+  tree.folders["/home/u/secret"] = fileLine("report-2");
+  tree.refused = {"/home/u/secret"};
+  ScriptedFtpServer server(fakeTreeScript(tree));
+  CliResult r = runCli(
+      {ftpUrl(server.host() + ":" + std::to_string(server.port()), "", "u:p"), "find", "report"});
+  EXPECT_EQ(r.exitCode, 1) << describe(r);
+  EXPECT_EQ(r.out, "/home/u\treport-top\n/home/u/open\treport-1\n");
+  EXPECT_NE(r.err.find("find report: stopped at /home/u/secret: refused by the server (server: "
+                       "550 Failed to change directory.)"),
+            std::string::npos)
+      << r.err;
 }
 
 // SITE CHMOD as a server that allows it sees it: the mode's digits and the
