@@ -252,7 +252,8 @@ std::string usageText() {
       "run-queue rewrites FILE.que at the end: finished items leave it, failed\n"
       "ones stay. find prints the folder and the name of each match.\n"
       "ls prints name, size, date and attributes separated by tabs; control\n"
-      "characters and \"\\\" in names are written as \\xNN and \\\\.\n"
+      "characters and \"\\\" in names are written as \\xNN and \\\\,\n"
+      "bidirectional controls as \\uNNNN.\n"
       "\n"
       "exit status: 0 success, 1 the command failed, 2 bad command line,\n"
       "3 no connection or log-on, 130 interrupted\n";
