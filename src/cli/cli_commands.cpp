@@ -286,9 +286,7 @@ int CommandRun::list() {
   }
   jobs_.setBody([this](FtpSession& session) { return jobs_.listBody(session); });
   if (int status = step(SessionJobKind::ListFolder); status != kExitOk) return status;
-  std::string text;
-  for (const RemoteRow& row : jobs_.rows()) text += listingLine(row);
-  console_.out(text);
+  console_.out(jobs_.listingText());
   return kExitOk;
 }
 

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/data_transfer.h"
+#include "engine/listing_parser.h"
+#include "engine/session_error.h"
 #include "platform/codepage.h"
+#include "store/size_text.h"
 
 namespace velkaro::cli {
 
@@ -148,6 +152,10 @@ std::string failureText(int code, std::u16string_view reply) {
     case -103: return "the server cannot resume downloads" + serverSaid;
     case -104: return "the file is missing or may not be downloaded" + serverSaid;
     case -105: return "the server cannot resume uploads" + serverSaid;
+    case kErrListingTooLarge:
+      return "the listing is too large (more than " +
+             toUtf8(formatSizeText(ListingParser::kMaxEntries)) + " entries or " +
+             toUtf8(formatSizeText(DataTransfer::kMaxListingSize)) + " bytes)";
     default: break;
   }
   return "failed (code " + std::to_string(code) + ")" + serverSaid;

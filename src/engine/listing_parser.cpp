@@ -159,13 +159,22 @@ bool ListingParser::parseLine(std::string_view line, RemoteEntry& entry) const {
 
 std::vector<RemoteEntry> ListingParser::parseListing(std::string_view buffer) const {
   std::vector<RemoteEntry> entries;
+  forEachEntry(buffer, [&entries](RemoteEntry& entry) {
+    entries.push_back(std::move(entry));
+    return true;
+  });
+  return entries;
+}
+
+bool ListingParser::forEachEntry(std::string_view buffer,
+                                 const std::function<bool(RemoteEntry&)>& take) const {
   RemoteEntry entry;
   std::size_t cursor = 0;
   std::string_view line;
   std::string joined;
   while (nextLine(buffer, cursor, line)) {
     if (parseLine(line, entry)) {
-      entries.push_back(std::move(entry));
+      if (!take(entry)) return false;
       continue;
     }
     if (!isWrappedVmsName(line)) continue;
@@ -175,11 +184,25 @@ std::vector<RemoteEntry> ListingParser::parseListing(std::string_view buffer) co
     joined.assign(line);
     joined.append(rest);
     if (parseLine(joined, entry)) {
-      entries.push_back(std::move(entry));
       cursor = after;
+      if (!take(entry)) return false;
     }
   }
-  return entries;
+  return true;
+}
+
+std::size_t ListingParser::lineCount(std::string_view buffer) {
+  std::size_t lines = 0;
+  std::size_t cursor = 0;
+  std::string_view line;
+  while (nextLine(buffer, cursor, line)) ++lines;
+  return lines;
+}
+
+bool ListingParser::entriesWithin(std::string_view buffer, std::size_t maxEntries) const {
+  if (lineCount(buffer) <= maxEntries) return true;
+  std::size_t entries = 0;
+  return forEachEntry(buffer, [&](RemoteEntry&) { return ++entries <= maxEntries; });
 }
 
 bool ListingParser::parseEplf(std::string_view line, RemoteEntry& entry) const {

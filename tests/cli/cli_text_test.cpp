@@ -89,6 +89,8 @@ TEST(CliFailureText, CodesAndTheServersReply) {
   EXPECT_EQ(failureText(-55, u""), "the local file cannot be created");
   EXPECT_EQ(failureText(-999, u"421 Bye\r\n"), "failed (code -999) (server: 421 Bye)");
   EXPECT_EQ(replyNote(u"230-first\r\n230 second\r\n"), " (server: 230-first)");
+  EXPECT_EQ(failureText(-110, u"426 Failure writing network stream.\r\n"),
+            "the listing is too large (more than 2,000,000 entries or 268,435,456 bytes)");
 }
 
 }  // namespace

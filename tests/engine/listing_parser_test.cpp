@@ -471,6 +471,42 @@ TEST(ParseListing, IisListing) {
   EXPECT_EQ(entries[2].size, 5000000000);
 }
 
+// The entry count of a listing is compared with a limit without keeping the
+// entries: lines that are no entry (the total line, blank lines) and the
+// wrapped second line of a VMS entry do not count.
+TEST(ParseListing, EntriesWithinCountsEntriesNotLines) {
+  FixedClock clock;
+  ListingParser parser(clock);
+  const std::string raw =
+      "total 3\r\n"
+      "-rw-r--r-- 1 u g 1 Jan  2  2018 a\r\n"
+      "\r\n"
+      "VERY_LONG_NAME.TXT;1\r\n"
+      "        1/3  5-MAR-2021 14:07:00  [G,O]\r\n"
+      "drwxr-xr-x 2 u g 1 Jan  2  2018 b\r\n";
+  EXPECT_EQ(ListingParser::lineCount(raw), 6u);
+  EXPECT_EQ(ListingParser::lineCount(""), 0u);
+  EXPECT_EQ(ListingParser::lineCount(std::string(5000, 'x')), 2u);  // cut at 4,095 bytes
+  for (std::size_t limit : {3u, 4u, 6u, 100u})
+    EXPECT_TRUE(parser.entriesWithin(raw, limit)) << limit;
+  for (std::size_t limit : {0u, 1u, 2u}) EXPECT_FALSE(parser.entriesWithin(raw, limit)) << limit;
+
+  // forEachEntry hands out what parseListing collects, and stops when told.
+  std::vector<std::string> names;
+  EXPECT_TRUE(parser.forEachEntry(raw, [&](RemoteEntry& e) {
+    names.push_back(e.name);
+    return true;
+  }));
+  EXPECT_EQ(names, namesOf(parser.parseListing(raw)));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "VERY_LONG_NAME.TXT", "b"}));
+  names.clear();
+  EXPECT_FALSE(parser.forEachEntry(raw, [&](RemoteEntry& e) {
+    names.push_back(e.name);
+    return names.size() < 2;
+  }));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "VERY_LONG_NAME.TXT"}));
+}
+
 // Every prefix and a pile of random mutations of real lines must parse without
 // reading out of bounds (run under the sanitizer build) and may only ever
 // produce entries that pass the name rules.
