@@ -226,8 +226,11 @@ int CliRemoteCommands::walkFailed(const std::string& what, const std::u16string&
   const RemoteWalkStop stop = operations_.lastWalkStop();
   std::string text = what;
   if (!stop.path.empty() && stop.path != given) text += ": stopped at " + toUtf8(stop.path);
-  const int code = stop.code < 0 ? stop.code : (outcome < 0 ? outcome : -102);
-  text += ": " + failureText(code, stop.reply);
+  // Without a code the server refused nothing: a guard of the walk ended it
+  // (its own log line says which) or a name could not be sent.
+  const int code = stop.code < 0 ? stop.code : outcome;
+  text += ": " + (code < 0 ? failureText(code, stop.reply)
+                           : std::string("the walk could not go on from there"));
   // A folder that could not be removed: say what keeps it (links, which the
   // walk leaves alone, or entries that came meanwhile).
   if (!stop.path.empty() && session_.connection().commandLine().rfind("RMD ", 0) == 0 &&

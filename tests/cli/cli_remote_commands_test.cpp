@@ -233,6 +233,25 @@ TEST(CliScriptedChmod, EveryRelativePathIsTakenFromTheStartFolder) {
                                               "SITE CHMOD 644 /home/u/d/f2"}));
 }
 
+// A walk that ends without a refusal from the server (here a name that the
+// ANSI code page cannot carry back to the server, so no DELE is sent) says
+// where it stopped, and does not pass the last, successful reply off as a
+// refusal.
+TEST(CliScriptedRmRecursive, StopWithoutARefusalIsNotCalledOne) {
+  FakeTree tree;
+  tree.folders["/home/u"] = folderLine("t");
+  tree.folders["/home/u/t"] = fileLine("ok.txt") + fileLine("\xff\xfe.txt");
+  ScriptedFtpServer server(fakeTreeScript(tree));
+  CliResult r = runCli(
+      {ftpUrl(server.host() + ":" + std::to_string(server.port()), "", "u:p"), "rm", "-r", "t"});
+  EXPECT_EQ(r.exitCode, 1) << describe(r);
+  EXPECT_NE(r.err.find("rm -r /home/u/t: stopped at /home/u/t/"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(".txt: the walk could not go on from there"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+  const std::vector<std::string> sent = server.received();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "DELE /home/u/t/ok.txt"), sent.end());
+}
+
 // A folder the search cannot enter ends it: what was found so far is
 // printed, the exit status says the search is incomplete and the message
 // names the folder and the server's refusal.
