@@ -15,6 +15,9 @@ inline constexpr std::u16string_view kNoResumeDownload =
 inline constexpr std::u16string_view kRetrRefused = u"파일이 없거나 다운로드 권한이 없습니다.\n";
 inline constexpr std::u16string_view kNoResumeUpload =
     u"이 사이트는 이어올리기를 지원하지 않습니다.\n";
+// The limits are ListingParser::kMaxEntries and DataTransfer::kMaxListingSize.
+inline constexpr std::u16string_view kListingTooLarge =
+    u"폴더 목록이 너무 커서 읽지 않았습니다. (항목 2,000,000개, 256 MiB까지 읽습니다)\n";
 
 // Session worker and job dispatch
 inline constexpr std::u16string_view kJobBusy = u"다른 작업중입니다.\n";

@@ -286,9 +286,7 @@ int CommandRun::list() {
   }
   jobs_.setBody([this](FtpSession& session) { return jobs_.listBody(session); });
   if (int status = step(SessionJobKind::ListFolder); status != kExitOk) return status;
-  std::string text;
-  for (const RemoteRow& row : jobs_.rows()) text += listingLine(row);
-  console_.out(text);
+  console_.out(jobs_.listingText());
   return kExitOk;
 }
 
@@ -304,6 +302,10 @@ int CommandRun::get() {
   }
   std::string local = options_.args.size() > 1 ? options_.args[1] : toUtf8(name);
   std::error_code ec;
+  if (local.empty()) {
+    console_.message("get: the local file name is empty");
+    return kExitUsage;
+  }
   if (local.back() == '/' || std::filesystem::is_directory(local, ec)) {
     if (local.back() != '/') local += '/';
     local += toUtf8(name);

@@ -36,8 +36,9 @@ void Console::log(std::u16string_view text, LogColor color) {
 }
 
 void Console::message(std::string_view text) {
+  // Messages quote server text (paths from a PWD reply, names).
   std::string line = "velkaro-cli: ";
-  line += text;
+  line += terminalText(text);
   if (line.back() != '\n') line += '\n';
   std::lock_guard lock(mutex_);
   wipeLocked();
@@ -54,7 +55,7 @@ void Console::showProgress(std::string_view line) {
   if (!progress_) return;
   std::lock_guard lock(mutex_);
   std::string text = "\r\x1b[K";
-  text += line;
+  text += terminalText(line);
   writeErr(text);
   progressShown_ = true;
 }

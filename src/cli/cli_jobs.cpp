@@ -74,16 +74,19 @@ SessionJobHooks CliJobs::hooks() {
 }
 
 int CliJobs::listBody(FtpSession& session) {
-  rows_.clear();
-  int rc = listRows(session, rows_);
+  // The output is written as the rows come: a row costs far more than its
+  // line of text.
+  std::string().swap(listingText_);
+  int rc = listEach(session, [this](RemoteRow& row) { listingText_ += listingLine(row); });
   if (rc != 0) {
+    std::string().swap(listingText_);
     failed(session, "listing " + toUtf8(currentPath_), rc);
     return rc < 0 ? rc : 0;
   }
   return 1;
 }
 
-int CliJobs::listRows(FtpSession& session, std::vector<RemoteRow>& rows) {
+int CliJobs::listEach(FtpSession& session, const std::function<void(RemoteRow&)>& take) {
   FtpConnection& connection = session.connection();
   int rc;
   {
@@ -92,14 +95,26 @@ int CliJobs::listRows(FtpSession& session, std::vector<RemoteRow>& rows) {
     rc = transfer.listData(true);
   }
   if (rc != 0) return rc;
-  ListingParser parser;
+  std::string& bytes = connection.listingBuffer();
+  const ListingParser parser;
+  if (!parser.entriesWithin(bytes, ListingParser::kMaxEntries)) {
+    std::string().swap(bytes);
+    connection.controlSocket().setErrorCode(kErrListingTooLarge);
+    return kErrListingTooLarge;
+  }
   PlainFileTypeInfo types;
   const bool utf8 = session.settings().useUtf8;
-  for (const RemoteEntry& entry : parser.parseListing(connection.listingBuffer())) {
-    rows.push_back(buildRemoteRow(entry, utf8, types));
-  }
-  connection.listingBuffer().clear();
+  parser.forEachEntry(bytes, [&](RemoteEntry& entry) {
+    RemoteRow row = buildRemoteRow(entry, utf8, types);
+    take(row);
+    return true;
+  });
+  std::string().swap(bytes);  // the raw listing is not kept
   return 0;
+}
+
+int CliJobs::listRows(FtpSession& session, std::vector<RemoteRow>& rows) {
+  return listEach(session, [&rows](RemoteRow& row) { rows.push_back(std::move(row)); });
 }
 
 bool CliJobs::enterFolder(FtpSession& session, const std::u16string& folder) {

@@ -45,8 +45,9 @@ class CliJobs {
   void setCurrentPath(std::u16string path) { currentPath_ = std::move(path); }
   void setPlan(TransferPlan plan) { plan_ = std::move(plan); }
 
-  // Read after the job has ended.
-  const std::vector<RemoteRow>& rows() const { return rows_; }
+  // Read after the job has ended: ls's output, one listingLine per row in
+  // the server's order.
+  const std::string& listingText() const { return listingText_; }
   const std::u16string& currentPath() const { return currentPath_; }
 
   // The bodies (public for the hooks).
@@ -54,7 +55,11 @@ class CliJobs {
   int transferBody(FtpSession& session);
 
  private:
-  // LIST of the current folder into rows; 0 or a SessionError code.
+  // LIST of the current folder, each row handed to `take` as it is built
+  // (no list of them is kept); 0 or a SessionError code. A listing of more
+  // entries than a folder may have fails before any row is built.
+  int listEach(FtpSession& session, const std::function<void(RemoteRow&)>& take);
+  // listEach into a list of rows.
   int listRows(FtpSession& session, std::vector<RemoteRow>& rows);
   // CWD unless the folder is the current one already.
   bool enterFolder(FtpSession& session, const std::u16string& folder);
@@ -70,7 +75,7 @@ class CliJobs {
   Body body_;
   std::u16string currentPath_;
   TransferPlan plan_;
-  std::vector<RemoteRow> rows_;
+  std::string listingText_;
 };
 
 }  // namespace velkaro::cli

@@ -202,6 +202,11 @@ CliParse parseCliArguments(const std::vector<std::string>& args) {
   }
   for (const std::string& arg : o.args) {
     if (std::string problem = checkArgumentText(arg); !problem.empty()) return usage(problem);
+    // An empty path would be taken as the folder it is joined to ("rm -r ''"
+    // would name the start folder itself); only quote's words may be empty.
+    if (arg.empty() && o.command != CliCommand::Quote) {
+      return usage(std::string("an empty argument names nothing (") + info->synopsis + ")");
+    }
   }
   if (o.resume && o.command != CliCommand::Get && o.command != CliCommand::Put) {
     return usage("--resume applies to get and put only");
@@ -247,7 +252,8 @@ std::string usageText() {
       "run-queue rewrites FILE.que at the end: finished items leave it, failed\n"
       "ones stay. find prints the folder and the name of each match.\n"
       "ls prints name, size, date and attributes separated by tabs; control\n"
-      "characters and \"\\\" in names are written as \\xNN and \\\\.\n"
+      "characters and \"\\\" in names are written as \\xNN and \\\\,\n"
+      "bidirectional controls as \\uNNNN.\n"
       "\n"
       "exit status: 0 success, 1 the command failed, 2 bad command line,\n"
       "3 no connection or log-on, 130 interrupted\n";

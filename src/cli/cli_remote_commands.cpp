@@ -26,9 +26,10 @@ std::u16string CliRemoteCommands::currentPath() {
   return path;
 }
 
-std::optional<CliRemoteCommands::Target> CliRemoteCommands::target(const std::u16string& typed) {
+std::optional<CliRemoteCommands::Target> CliRemoteCommands::target(const std::u16string& start,
+                                                                   const std::u16string& typed) {
   Target t;
-  t.path = resolveRemote(currentPath(), typed);
+  t.path = resolveRemote(start, typed);
   // "dir/" names the folder dir.
   while (t.path.size() > 1 && (t.path.back() == u'/' || t.path.back() == u'\\')) t.path.pop_back();
   RemoteSplit split = splitRemote(t.path);
@@ -85,8 +86,11 @@ std::optional<RemoteRow> CliRemoteCommands::select(const std::u16string& name) {
 }
 
 int CliRemoteCommands::makeFolders(const std::vector<std::u16string>& paths) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     int rc = operations_.makeFolder(t->name);
     if (rc <= 0) return failed("mkdir " + toUtf8(t->path), rc);
@@ -101,8 +105,11 @@ int CliRemoteCommands::makeFolders(const std::vector<std::u16string>& paths) {
 }
 
 int CliRemoteCommands::remove(const std::vector<std::u16string>& paths, bool recursive) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     std::optional<RemoteRow> row = select(t->name);
     if (!row) {
@@ -120,6 +127,7 @@ int CliRemoteCommands::remove(const std::vector<std::u16string>& paths, bool rec
         return 0;
       }
       rc = operations_.deleteTree(t->path);
+      if (rc <= 0) return walkFailed("rm -r " + toUtf8(t->path), t->path, rc);
     } else {
       rc = operations_.deleteSelection();
     }
@@ -129,8 +137,11 @@ int CliRemoteCommands::remove(const std::vector<std::u16string>& paths, bool rec
 }
 
 int CliRemoteCommands::removeFolders(const std::vector<std::u16string>& paths) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     std::optional<RemoteRow> row = select(t->name);
     if (!row || !isFolder(*row)) {
@@ -144,8 +155,9 @@ int CliRemoteCommands::removeFolders(const std::vector<std::u16string>& paths) {
 }
 
 int CliRemoteCommands::move(const std::u16string& fromTyped, const std::u16string& toTyped) {
-  std::optional<Target> from = target(fromTyped);
-  std::optional<Target> to = from ? target(toTyped) : std::nullopt;
+  const std::u16string start = currentPath();
+  std::optional<Target> from = target(start, fromTyped);
+  std::optional<Target> to = from ? target(start, toTyped) : std::nullopt;
   if (!from || !to) return 0;
   const std::string what = "mv " + toUtf8(from->path) + " " + toUtf8(to->path);
 
@@ -178,8 +190,11 @@ int CliRemoteCommands::move(const std::u16string& fromTyped, const std::u16strin
 }
 
 int CliRemoteCommands::chmod(int mode, const std::vector<std::u16string>& paths) {
+  // Every path is taken from the folder the command started in, not from
+  // the one the previous path left the remote pane in.
+  const std::u16string start = currentPath();
   for (const std::u16string& typed : paths) {
-    std::optional<Target> t = target(typed);
+    std::optional<Target> t = target(start, typed);
     if (!t || !enter(t->folder)) return 0;
     if (!select(t->name)) {
       console_.message("chmod " + toUtf8(t->path) + ": no such entry");
@@ -200,7 +215,47 @@ int CliRemoteCommands::find(const std::u16string& word) {
   int rc = operations_.searchServer();
   session_.ui().call([&] { remote_.setSearchSink(nullptr); });
   if (rc <= 0) return failed("find " + toUtf8(word), rc);
+  // The search job succeeds even when the walk stopped short; then not
+  // every folder was searched.
+  if (!operations_.lastWalkStop().path.empty()) return walkFailed("find " + toUtf8(word), {}, 0);
   return 1;
+}
+
+int CliRemoteCommands::walkFailed(const std::string& what, const std::u16string& given,
+                                  int outcome) {
+  const RemoteWalkStop stop = operations_.lastWalkStop();
+  std::string text = what;
+  if (!stop.path.empty() && stop.path != given) text += ": stopped at " + toUtf8(stop.path);
+  // Without a code the server refused nothing: a guard of the walk ended it
+  // (its own log line says which) or a name could not be sent.
+  const int code = stop.code < 0 ? stop.code : outcome;
+  text += ": " + (code < 0 ? failureText(code, stop.reply)
+                           : std::string("the walk could not go on from there"));
+  // A folder that could not be removed: say what keeps it (links, which the
+  // walk leaves alone, or entries that came meanwhile).
+  if (!stop.path.empty() && session_.connection().commandLine().rfind("RMD ", 0) == 0 &&
+      operations_.changeRemoteFolder(stop.path) > 0 && operations_.listCurrentFolder() > 0) {
+    std::vector<std::u16string> left;
+    bool links = false;
+    session_.ui().call([&] {
+      for (const RemoteRow& row : remote_.rows()) {
+        if (row.name == u"." || row.name == u"..") continue;
+        left.push_back(row.name);
+        links = links || row.isLink();
+      }
+    });
+    if (!left.empty()) {
+      constexpr std::size_t kNamed = 5;
+      text += "; still in it: ";
+      for (std::size_t i = 0; i < left.size() && i < kNamed; ++i) {
+        text += (i == 0 ? "" : ", ") + toUtf8(left[i]);
+      }
+      if (left.size() > kNamed) text += " and " + std::to_string(left.size() - kNamed) + " more";
+      if (links) text += " (symbolic links are not deleted)";
+    }
+  }
+  console_.message(text);
+  return outcome < 0 ? outcome : 0;
 }
 
 void CliRemoteCommands::searchMatch(std::u16string_view name, std::u16string_view folder) {

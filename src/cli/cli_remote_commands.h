@@ -28,7 +28,8 @@ class CliRemoteCommands : private RemoteSearchSink {
                     Console& console)
       : session_(session), operations_(operations), remote_(remote), console_(console) {}
 
-  // Paths are as typed (UTF-16), taken from the remote folder when relative.
+  // Paths are as typed (UTF-16); relative ones are all taken from the remote
+  // folder the command starts in.
   // Each returns more than 0 when everything succeeded; the first failure
   // ends the command with its message printed.
   int makeFolders(const std::vector<std::u16string>& paths);
@@ -48,8 +49,9 @@ class CliRemoteCommands : private RemoteSearchSink {
     std::u16string folder;  // the folder holding it
     std::u16string name;
   };
-  // Resolves the path and checks that it names an entry of some folder.
-  std::optional<Target> target(const std::u16string& typed);
+  // Resolves the path from `start` and checks that it names an entry of some
+  // folder.
+  std::optional<Target> target(const std::u16string& start, const std::u16string& typed);
   // Changes into the folder and lists it; prints why when that fails.
   bool enter(const std::u16string& folder);
   // The listed row with exactly this name, selected and focused alone.
@@ -57,6 +59,10 @@ class CliRemoteCommands : private RemoteSearchSink {
   std::optional<RemoteRow> rowNamed(const std::u16string& name);
   std::u16string currentPath();
   int failed(const std::string& what, int outcome);
+  // The failure of a walk (rm -r, find): where it stopped, unless that is
+  // `given`, the server's reply, and for a folder that could not be
+  // removed what is still in it.
+  int walkFailed(const std::string& what, const std::u16string& given, int outcome);
 
   // RemoteSearchSink (UI thread)
   void searchMatch(std::u16string_view name, std::u16string_view folder) override;

@@ -2,9 +2,34 @@
 
 #include <cstdio>
 
+#include "engine/data_transfer.h"
+#include "engine/listing_parser.h"
+#include "engine/session_error.h"
 #include "platform/codepage.h"
+#include "store/size_text.h"
 
 namespace velkaro::cli {
+
+namespace {
+
+// C0, DEL and C1 controls.
+bool isControl(char16_t c) {
+  return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0);
+}
+
+// "\xNN" for a character below U+0100, else "\uNNNN".
+void appendEscape(std::u16string& out, char16_t c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, c < 0x100 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(c));
+  for (const char* p = hex; *p; ++p) out += static_cast<char16_t>(*p);
+}
+
+}  // namespace
+
+bool isBidiControl(char16_t c) {
+  return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e ||
+         c == 0x200f || c == 0x061c;
+}
 
 const char* colourName(LogColor color) {
   switch (color) {
@@ -34,7 +59,7 @@ std::string logOutputLines(std::u16string_view text, LogColor color, bool prefix
       flush();
     } else if (c == u'\t') {
       line += c;
-    } else if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) {
+    } else if (isControl(c) || isBidiControl(c)) {
       line += u'?';
     } else {
       line += c;
@@ -50,10 +75,22 @@ std::string escapeField(std::u16string_view text) {
   for (char16_t c : text) {
     if (c == u'\\') {
       safe += u"\\\\";
-    } else if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
-      for (const char* p = hex; *p; ++p) safe += static_cast<char16_t>(*p);
+    } else if (isControl(c) || isBidiControl(c)) {
+      appendEscape(safe, c);
+    } else {
+      safe += c;
+    }
+  }
+  return toUtf8(safe);
+}
+
+std::string terminalText(std::string_view utf8) {
+  const std::u16string text = fromUtf8(utf8);
+  std::u16string safe;
+  safe.reserve(text.size());
+  for (char16_t c : text) {
+    if (c != u'\n' && c != u'\t' && (isControl(c) || isBidiControl(c))) {
+      appendEscape(safe, c);
     } else {
       safe += c;
     }
@@ -115,6 +152,10 @@ std::string failureText(int code, std::u16string_view reply) {
     case -103: return "the server cannot resume downloads" + serverSaid;
     case -104: return "the file is missing or may not be downloaded" + serverSaid;
     case -105: return "the server cannot resume uploads" + serverSaid;
+    case kErrListingTooLarge:
+      return "the listing is too large (more than " +
+             toUtf8(formatSizeText(ListingParser::kMaxEntries)) + " entries or " +
+             toUtf8(formatSizeText(DataTransfer::kMaxListingSize)) + " bytes)";
     default: break;
   }
   return "failed (code " + std::to_string(code) + ")" + serverSaid;

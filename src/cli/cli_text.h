@@ -11,18 +11,31 @@
 
 namespace velkaro::cli {
 
+// Whether the character reorders the text around it on a terminal: the
+// bidirectional embeddings, overrides and isolates (U+202A-U+202E,
+// U+2066-U+2069) and marks (U+200E, U+200F, U+061C).
+bool isBidiControl(char16_t c);
+
 // "green", "blue", "black" or "red".
 const char* colourName(LogColor color);
 
 // One appended log text as output lines: carriage returns dropped, other
-// control characters (escape sequences from a server among them) shown as
-// "?", every line ended by a line feed and, when `prefixed`, started with the
-// colour name and ": ". Empty text gives nothing.
+// control characters (escape sequences from a server among them) and
+// bidirectional controls shown as "?", every line ended by a line feed and,
+// when `prefixed`, started with the colour name and ": ". Empty text gives
+// nothing.
 std::string logOutputLines(std::u16string_view text, LogColor color, bool prefixed);
 
-// A listing field: "\" written as "\\" and control characters as "\xNN", so
-// that a name cannot break the tab-separated columns or drive the terminal.
+// A listing field: "\" written as "\\", control characters as "\xNN" and
+// bidirectional controls as "\uNNNN", so that a name cannot break the
+// tab-separated columns, drive the terminal or reorder what it shows.
 std::string escapeField(std::u16string_view text);
+
+// A message of the program's own, which may quote server text (paths from a
+// PWD reply, names from a listing): control characters other than line feed
+// and tab written as "\xNN", bidirectional controls as "\uNNNN"; everything
+// else, "\" included, as it is. Takes and gives UTF-8.
+std::string terminalText(std::string_view utf8);
 
 // name, size, date and attribute columns separated by tabs, with a line feed.
 std::string listingLine(const RemoteRow& row);

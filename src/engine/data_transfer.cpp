@@ -337,14 +337,26 @@ int DataTransfer::listData(bool longList, std::optional<std::string_view> argume
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
   BlockingSocket& data = conn_.dataSocket();
   long received = 0;
+  bool tooLarge = false;
   while (!conn_.aborted()) {
     received = data.receiveSome(buffer.get(), kBufferSize);
     if (received < 1) break;
     const std::size_t count = static_cast<std::size_t>(received);
-    if (listing.size() + count > kMaxListingSize) continue;  // dropped, reading goes on
+    if (listing.size() + count > kMaxListingSize) {
+      tooLarge = true;
+      break;
+    }
     listing.append(buffer.get(), count);
   }
   closeData();
+  if (tooLarge) {
+    // Part of a listing is no listing: it would show a folder without some
+    // of its entries. The server's reply to the cut-off transfer is read
+    // (and logged), whatever it says.
+    std::string().swap(listing);
+    finalReply(0);
+    return fail(kErrListingTooLarge);
+  }
   if (received < 0) return fail(kErrReceive);
   return finalReply(0);
 }

@@ -32,8 +32,9 @@ struct TransferRequest {
 class DataTransfer {
  public:
   static constexpr std::size_t kBufferSize = 65536;
-  // A listing larger than this is cut (the rest is read and dropped), so a
-  // server that never ends its listing cannot exhaust memory.
+  // A listing larger than this fails with kErrListingTooLarge: the data
+  // connection is closed at the limit and what came is dropped, so a server
+  // that never ends its listing cannot exhaust memory.
   static constexpr std::size_t kMaxListingSize = 256u << 20;
 
   // status may be null (no progress shown).

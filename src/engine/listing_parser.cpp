@@ -21,12 +21,15 @@ char lowerAscii(char c) {
 }
 
 // Decimal value of the digits at the start of `token`; 0 when there are none.
+// A value past kValueCap (a server may send any number of digits) is
+// kValueCap; the check comes before the step that would pass it.
 int leadingValue(std::string_view token) {
   int value = 0;
   for (char c : token) {
     if (!isDigit(c)) break;
-    value = value * 10 + (c - '0');
-    if (value > kValueCap) return kValueCap;
+    const int digit = c - '0';
+    if (value > (kValueCap - digit) / 10) return kValueCap;
+    value = value * 10 + digit;
   }
   return value;
 }
@@ -156,13 +159,22 @@ bool ListingParser::parseLine(std::string_view line, RemoteEntry& entry) const {
 
 std::vector<RemoteEntry> ListingParser::parseListing(std::string_view buffer) const {
   std::vector<RemoteEntry> entries;
+  forEachEntry(buffer, [&entries](RemoteEntry& entry) {
+    entries.push_back(std::move(entry));
+    return true;
+  });
+  return entries;
+}
+
+bool ListingParser::forEachEntry(std::string_view buffer,
+                                 const std::function<bool(RemoteEntry&)>& take) const {
   RemoteEntry entry;
   std::size_t cursor = 0;
   std::string_view line;
   std::string joined;
   while (nextLine(buffer, cursor, line)) {
     if (parseLine(line, entry)) {
-      entries.push_back(std::move(entry));
+      if (!take(entry)) return false;
       continue;
     }
     if (!isWrappedVmsName(line)) continue;
@@ -172,11 +184,25 @@ std::vector<RemoteEntry> ListingParser::parseListing(std::string_view buffer) co
     joined.assign(line);
     joined.append(rest);
     if (parseLine(joined, entry)) {
-      entries.push_back(std::move(entry));
       cursor = after;
+      if (!take(entry)) return false;
     }
   }
-  return entries;
+  return true;
+}
+
+std::size_t ListingParser::lineCount(std::string_view buffer) {
+  std::size_t lines = 0;
+  std::size_t cursor = 0;
+  std::string_view line;
+  while (nextLine(buffer, cursor, line)) ++lines;
+  return lines;
+}
+
+bool ListingParser::entriesWithin(std::string_view buffer, std::size_t maxEntries) const {
+  if (lineCount(buffer) <= maxEntries) return true;
+  std::size_t entries = 0;
+  return forEachEntry(buffer, [&](RemoteEntry&) { return ++entries <= maxEntries; });
 }
 
 bool ListingParser::parseEplf(std::string_view line, RemoteEntry& entry) const {

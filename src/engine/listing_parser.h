@@ -5,6 +5,7 @@
 // MS-DOS/IIS. The bytes come from a server and are treated as hostile: every
 // read is bounds-checked, and a line that fits no format is silently skipped.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ class ListingParser {
  public:
   // Longest line nextLine hands out; the rest of a longer line comes next.
   static constexpr std::size_t kMaxLineBytes = 4095;
+  // Most entries a listing may hold. One with more is refused whole: a row
+  // of the remote list costs a few hundred bytes, so such a folder would
+  // cost more memory than it is worth.
+  static constexpr std::size_t kMaxEntries = 2'000'000;
 
   explicit ListingParser(const ListingClock& clock = systemListingClock()) : clock_(clock) {}
 
@@ -37,6 +42,17 @@ class ListingParser {
   // and parseLine, it joins a VMS entry whose long name made the server wrap
   // the rest of the entry onto the next, blank-indented line.
   std::vector<RemoteEntry> parseListing(std::string_view buffer) const;
+  // The entries parseListing would give, handed to `take` one at a time so
+  // that no list of them is built; `take` may move from the entry. Stops
+  // early, returning false, when `take` returns false.
+  bool forEachEntry(std::string_view buffer, const std::function<bool(RemoteEntry&)>& take) const;
+
+  // The number of lines nextLine cuts the buffer into: no listing holds more
+  // entries than that.
+  static std::size_t lineCount(std::string_view buffer);
+  // Whether the listing holds no more than maxEntries entries. Only a
+  // listing of more lines than that is parsed to find out.
+  bool entriesWithin(std::string_view buffer, std::size_t maxEntries) const;
 
  private:
   bool parseEplf(std::string_view line, RemoteEntry& entry) const;

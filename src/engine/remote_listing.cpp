@@ -6,6 +6,7 @@
 #include "engine/remote_folder_model.h"
 #include "engine/remote_operations.h"
 #include "engine/remote_path.h"
+#include "engine/session_error.h"
 #include "engine/session_log.h"
 #include "engine/text_pattern.h"
 #include "engine/ui_dispatcher.h"
@@ -66,6 +67,16 @@ std::u16string RemoteOperations::entryServerForm(const std::u16string& currentPa
 int RemoteOperations::commandFailure() {
   const int code = session_.connection().errorCode();
   return code < 0 ? code : 0;
+}
+
+void RemoteOperations::noteWalkEnd(bool wentThrough) {
+  if (wentThrough) {
+    walkStop_ = RemoteWalkStop{};
+    return;
+  }
+  FtpConnection& connection = session_.connection();
+  walkStop_.code = connection.errorCode();
+  walkStop_.reply = session_.fromWire(connection.replyText());
 }
 
 void RemoteOperations::storeEditedRows() {
@@ -185,19 +196,34 @@ int RemoteOperations::listCurrentFolder() {
   }
 
   run.listingBusy = true;
-  const std::string& bytes = connection.listingBuffer();
+  std::string& bytes = connection.listingBuffer();
   if (dump) {
     ui([&] { links_.remote.setDumpNextListing(false); });
     dumpListing(bytes);
   }
 
-  const bool useUtf8 = session_.settings().useUtf8;
-  const std::vector<RemoteEntry> entries = ListingParser(clock_).parseListing(bytes);
-  std::vector<RemoteRow> rows;
-  rows.reserve(entries.size());
-  for (const RemoteEntry& entry : entries) {
-    rows.push_back(buildRemoteRow(entry, useUtf8, links_.types, searchWord));
+  // The rows are built straight from the raw bytes, which are let go once
+  // they are read: a large listing is held once as bytes and once as rows,
+  // never more. A listing of more entries than a folder may have is
+  // refused before any row is built.
+  const ListingParser parser(clock_);
+  if (!parser.entriesWithin(bytes, ListingParser::kMaxEntries)) {
+    std::string().swap(bytes);
+    connection.controlSocket().setErrorCode(kErrListingTooLarge);
+    session_.log().error(kErrListingTooLarge);
+    logRed(str::kRemoteCommandFailed);
+    run.listingBusy = false;
+    run.listingActive = false;
+    return kErrListingTooLarge;
   }
+  const bool useUtf8 = session_.settings().useUtf8;
+  std::vector<RemoteRow> rows;
+  rows.reserve(ListingParser::lineCount(bytes));
+  parser.forEachEntry(bytes, [&](RemoteEntry& entry) {
+    rows.push_back(buildRemoteRow(entry, useUtf8, links_.types, searchWord));
+    return true;
+  });
+  std::string().swap(bytes);
 
   // A queue run lists folders only to find its way; those listings are
   // neither cached nor announced.

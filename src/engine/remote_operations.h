@@ -50,6 +50,13 @@ struct RemoteWalkLimits {
   std::size_t maxFolders = 1000000;  // folders entered in one walk
 };
 
+// Where the last recursive delete or search walk stopped short.
+struct RemoteWalkStop {
+  std::u16string path;   // the entry it stopped at; empty when the walk went through
+  int code = 0;          // the control connection's code then (0 or negative)
+  std::u16string reply;  // the server's reply then
+};
+
 class RemoteOperations {
  public:
   RemoteOperations(FtpSession& session, const RemoteOperationLinks& links,
@@ -111,6 +118,10 @@ class RemoteOperations {
   // then returns the pane to where it was. Link cycles end: a folder is
   // entered once, and depth and followed links are bounded.
   int searchServer();
+  // How the last deleteTree or searchServer walk ended: the file or folder
+  // whose command failed (or that a walk limit ended it at), with the reply.
+  // The search job succeeds either way; this tells whether it saw everything.
+  const RemoteWalkStop& lastWalkStop() const { return walkStop_; }
 
   // --- Folder items of the queue run (worker) -------------------------------
   // Each works on the queue's current item; a file item succeeds untouched.
@@ -132,6 +143,10 @@ class RemoteOperations {
   // One folder of the search walk and, depth first, everything below it.
   // false ends the whole walk.
   bool walkSearchFolder(SearchState& state, const std::u16string& path, int depth, int links);
+  int deleteTreeSteps(std::u16string_view start);
+  // Ends walkStop_: cleared after a walk that went through, else given the
+  // connection's code and reply (walkStop_.path was set step by step).
+  void noteWalkEnd(bool wentThrough);
 
   // The UI-side part of a listing, in one call.
   bool beginListing(const std::u16string& path, bool& listWithAll, bool& dump,
@@ -158,6 +173,7 @@ class RemoteOperations {
   RemoteOperationLinks links_;
   const ListingClock& clock_;
   RemoteWalkLimits limits_;
+  RemoteWalkStop walkStop_;
   std::function<void(const std::string& path)> fileOpener_;
 };
 

@@ -42,8 +42,17 @@ bool isOneElement(const std::u16string& name, const std::u16string& folder) {
 // link or in other letter case must not make it carry on with the parent).
 
 int RemoteOperations::deleteTree(std::u16string_view start) {
+  const int rc = deleteTreeSteps(start);
+  noteWalkEnd(rc > 0);
+  return rc;
+}
+
+// walkStop_.path follows the walk: the folder about to be entered or
+// listed, the file about to be deleted, the folder about to be removed.
+int RemoteOperations::deleteTreeSteps(std::u16string_view start) {
   FtpConnection& connection = session_.connection();
   RemoteFolderModel& remote = links_.remote;
+  walkStop_.path = std::u16string(start);
   int rc = changeRemoteFolder(start);
   if (rc <= 0) return rc;
 
@@ -72,6 +81,7 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
         return 0;
       }
       const std::u16string path = joinRemotePath(folder, row.name);
+      walkStop_.path = path;
       if (row.mayEnter()) {
         if (depth >= limits_.maxDepth) {
           logRed(fillPattern(str::kRemoteTreeTooDeep, {std::u16string_view(path)}));
@@ -99,12 +109,15 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
         logRed(str::kRemoteDeleteFailed);
         return code;
       }
+      walkStop_.path = folder;
     }
     if (descended) continue;
 
     // No files left and no sub-folder: leave the folder and remove it.
-    rc = changeRemoteFolder(parentPath(folder));
+    walkStop_.path = parentPath(folder);
+    rc = changeRemoteFolder(walkStop_.path);
     if (rc <= 0) return rc;
+    walkStop_.path = folder;
     std::optional<std::string> argument = wire(serverPath(folder, relative()));
     if (!argument || !connection.removeFolder(*argument)) {
       const int code = argument ? commandFailure() : 0;
@@ -112,6 +125,7 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
       return code;
     }
     ui([&] { remote.dropCachedFolder(folder, false); });
+    walkStop_.path = parentPath(folder);
     if (depth == 0) return listCurrentFolder();  // the start folder is gone
     --depth;
   }
@@ -134,7 +148,7 @@ int RemoteOperations::searchServer() {
   });
 
   SearchState state;
-  walkSearchFolder(state, remembered, 0, 0);
+  noteWalkEnd(walkSearchFolder(state, remembered, 0, 0));
 
   std::u16string now;
   ui([&] {
@@ -150,6 +164,7 @@ bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string
                                         int links) {
   // Seen before under this very path: nothing new below it.
   if (!state.requested.insert(path).second) return true;
+  walkStop_.path = path;
   if (++state.folders > limits_.maxFolders) return false;
   if (changeRemoteFolder(path) <= 0 || listRemoteFolder(path) <= 0) return false;
 

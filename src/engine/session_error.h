@@ -24,6 +24,8 @@ enum SessionError : int {
   kErrRestRefused = -103,
   kErrRetrRefused = -104,
   kErrAppendRefused = -105,
+  // A listing past the entry or byte limit; it is dropped whole.
+  kErrListingTooLarge = -110,
 };
 
 }  // namespace velkaro

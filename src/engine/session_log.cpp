@@ -40,6 +40,7 @@ std::u16string_view sessionErrorMessage(int code) {
     case kErrRestRefused: return str::kNoResumeDownload;
     case kErrRetrRefused: return str::kRetrRefused;
     case kErrAppendRefused: return str::kNoResumeUpload;
+    case kErrListingTooLarge: return str::kListingTooLarge;
     default: return {};
   }
 }

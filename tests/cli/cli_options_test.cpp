@@ -56,6 +56,9 @@ TEST(CliOptions, QuoteKeepsEveryWord) {
   ASSERT_EQ(p.outcome, Outcome::Run) << p.error;
   EXPECT_EQ(p.options.command, CliCommand::Quote);
   EXPECT_EQ(p.options.args, (Args{"SITE", "CHMOD", "755", "x y"}));
+  // Empty words are the user's to send.
+  p = parseCliArguments({kUrl, "quote", "NOOP", ""});
+  EXPECT_EQ(p.outcome, Outcome::Run) << p.error;
 }
 
 TEST(CliOptions, RemoteFileCommands) {
@@ -143,7 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{kUrl, "ls", "-r"}, "-r applies to rm only"}, BadLine{{kUrl, "find"}, "find WORD"},
         BadLine{{"--exists", "ask", kUrl, "run-queue", "q"}, "overwrite, resume or skip"},
         BadLine{{kUrl, "run-queue", "q", "--exists"}, "--exists needs"},
-        BadLine{{"--exists", "skip", kUrl, "get", "a"}, "run-queue only"}));
+        BadLine{{"--exists", "skip", kUrl, "get", "a"}, "run-queue only"},
+        BadLine{{kUrl, "get", "a", ""}, "empty argument"},
+        BadLine{{kUrl, "put", "", "b"}, "empty argument"},
+        BadLine{{kUrl, "rm", "-r", "a", ""}, "empty argument"},
+        BadLine{{kUrl, "ls", ""}, "empty argument"},
+        BadLine{{kUrl, "chmod", "644", ""}, "empty argument"}));
 
 TEST(CliOptions, UsageTextNamesEveryCommandAndTheExitStatuses) {
   const std::string text = usageText();

@@ -3,6 +3,7 @@
 // unlike vsftpd lets an anonymous user change modes.
 #include <gtest/gtest.h>
 
+#include "cli_fake_tree.h"
 #include "cli_vsftpd_fixture.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "platform/codepage.h"
@@ -68,6 +69,29 @@ TEST_F(CliVsftpd, RmRecursiveDeletesTheWholeTreeAndNothingBeside) {
   ASSERT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_FALSE(fs::exists(remoteFile("tree")));
   EXPECT_EQ(readFileBytes(remoteFile("tree-sibling/keep.txt")), "keep");
+}
+
+// A link to a folder is not deleted, so the folder holding it cannot be
+// removed: the message names that folder, the server's refusal and what is
+// left in it, not just the folder the command was given.
+TEST_F(CliVsftpd, RmRecursiveThatStopsNamesWhereAndWhy) {
+  fs::create_directories(remoteFile("tree/sub"));
+  fs::create_directories(remoteFile("elsewhere"));
+  writeFileBytes(remoteFile("tree/top.txt"), "1");
+  writeFileBytes(remoteFile("tree/sub/f.txt"), "2");
+  writeFileBytes(remoteFile("elsewhere/keep.txt"), "keep");
+  fs::create_directory_symlink(remoteFile("elsewhere"), remoteFile("tree/sub/link"));
+
+  CliResult r = cli({url(), "rm", "-r", "tree"});
+  EXPECT_EQ(r.exitCode, 1) << describe(r);
+  const std::string root = server->remoteRoot();
+  EXPECT_NE(r.err.find("rm -r " + root + "/tree: stopped at " + root + "/tree/sub: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("(server: 550 "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("still in it: link"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(remoteFile("tree/sub/f.txt")));
+  EXPECT_EQ(readFileBytes(remoteFile("elsewhere/keep.txt")), "keep");
 }
 
 TEST_F(CliVsftpd, RmdirRemovesOnlyEmptyFolders) {
@@ -154,6 +178,98 @@ TEST_F(CliVsftpd, FindWalksTheTreeAndPrintsFolderAndName) {
   r = cli({url(), "find", "nomatch"});
   EXPECT_EQ(r.exitCode, 0) << describe(r);
   EXPECT_EQ(r.out, "");
+}
+
+// Several relative paths in one command: each is taken from the start
+// folder, not from the folder the path before it led into. A decoy sits
+// where that wrong reading would land.
+struct SeveralPathsCase {
+  const char* command;
+  std::vector<std::string> folders;  // made before the run
+  std::vector<std::string> files;
+  std::vector<std::string> args;
+  std::vector<std::string> thereAfter;
+  std::vector<std::string> goneAfter;
+};
+
+TEST_F(CliVsftpd, EveryRelativePathIsTakenFromTheStartFolder) {
+  const SeveralPathsCase cases[] = {
+      {"rm",
+       {"a/p/a/p"},
+       {"a/p/f1", "a/p/f2", "a/p/a/p/f2"},
+       {"a/p/f1", "a/p/f2"},
+       {"a/p/a/p/f2"},
+       {"a/p/f1", "a/p/f2"}},
+      {"mkdir", {"m/m"}, {}, {"m/x", "m/y"}, {"m/x", "m/y"}, {"m/m/y"}},
+      {"rmdir", {"r/e1", "r/e2", "r/r/e2"}, {}, {"r/e1", "r/e2"}, {"r/r/e2"}, {"r/e1", "r/e2"}},
+  };
+  for (const SeveralPathsCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const std::string& folder : c.folders) fs::create_directories(remoteFile(folder));
+    for (const std::string& file : c.files) writeFileBytes(remoteFile(file), file);
+    std::vector<std::string> args = {url(), c.command};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CliResult r = cli(args);
+    EXPECT_EQ(r.exitCode, 0) << describe(r);
+    for (const std::string& path : c.thereAfter) EXPECT_TRUE(fs::exists(remoteFile(path))) << path;
+    for (const std::string& path : c.goneAfter) EXPECT_FALSE(fs::exists(remoteFile(path))) << path;
+  }
+}
+
+TEST(CliScriptedChmod, EveryRelativePathIsTakenFromTheStartFolder) {
+  FakeTree tree;
+  tree.folders["/home/u"] = folderLine("d");
+  tree.folders["/home/u/d"] = fileLine("f1") + fileLine("f2") + folderLine("d");
+  tree.folders["/home/u/d/d"] = fileLine("f2");  // the decoy
+  ScriptedFtpServer server(fakeTreeScript(tree));
+  CliResult r = runCli({ftpUrl(server.host() + ":" + std::to_string(server.port()), "", "u:p"),
+                        "chmod", "644", "d/f1", "d/f2"});
+  EXPECT_EQ(r.exitCode, 0) << describe(r);
+  std::vector<std::string> chmods;
+  for (const std::string& line : server.received()) {
+    if (line.rfind("SITE CHMOD", 0) == 0) chmods.push_back(line);
+  }
+  EXPECT_EQ(chmods, (std::vector<std::string>{"SITE CHMOD 644 /home/u/d/f1",
+                                              "SITE CHMOD 644 /home/u/d/f2"}));
+}
+
+// A walk that ends without a refusal from the server (here a name that the
+// ANSI code page cannot carry back to the server, so no DELE is sent) says
+// where it stopped, and does not pass the last, successful reply off as a
+// refusal.
+TEST(CliScriptedRmRecursive, StopWithoutARefusalIsNotCalledOne) {
+  FakeTree tree;
+  tree.folders["/home/u"] = folderLine("t");
+  tree.folders["/home/u/t"] = fileLine("ok.txt") + fileLine("\xff\xfe.txt");
+  ScriptedFtpServer server(fakeTreeScript(tree));
+  CliResult r = runCli(
+      {ftpUrl(server.host() + ":" + std::to_string(server.port()), "", "u:p"), "rm", "-r", "t"});
+  EXPECT_EQ(r.exitCode, 1) << describe(r);
+  EXPECT_NE(r.err.find("rm -r /home/u/t: stopped at /home/u/t/"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(".txt: the walk could not go on from there"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+  const std::vector<std::string> sent = server.received();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "DELE /home/u/t/ok.txt"), sent.end());
+}
+
+// A folder the search cannot enter ends it: what was found so far is
+// printed, the exit status says the search is incomplete and the message
+// names the folder and the server's refusal.
+TEST(CliScriptedFind, FolderThatCannotBeEnteredFailsTheSearch) {
+  FakeTree tree;
+  tree.folders["/home/u"] = fileLine("report-top") + folderLine("open") + folderLine("secret");
+  tree.folders["/home/u/open"] = fileLine("report-1");
+  tree.folders["/home/u/secret"] = fileLine("report-2");
+  tree.refused = {"/home/u/secret"};
+  ScriptedFtpServer server(fakeTreeScript(tree));
+  CliResult r = runCli(
+      {ftpUrl(server.host() + ":" + std::to_string(server.port()), "", "u:p"), "find", "report"});
+  EXPECT_EQ(r.exitCode, 1) << describe(r);
+  EXPECT_EQ(r.out, "/home/u\treport-top\n/home/u/open\treport-1\n");
+  EXPECT_NE(r.err.find("find report: stopped at /home/u/secret: refused by the server (server: "
+                       "550 Failed to change directory.)"),
+            std::string::npos)
+      << r.err;
 }
 
 // SITE CHMOD as a server that allows it sees it: the mode's digits and the

@@ -4,6 +4,10 @@
 
 #include "cli/cli_text.h"
 
+#include <cstdio>
+
+#include "platform/codepage.h"
+
 namespace velkaro::cli {
 namespace {
 
@@ -46,6 +50,31 @@ TEST(CliListingText, NamesCannotBreakColumnsOrDriveTheTerminal) {
   EXPECT_EQ(escapeField(u"plain name.txt"), "plain name.txt");
 }
 
+// Every bidirectional control is defused on each of the three ways server
+// text is printed; the characters around them stay.
+TEST(CliTerminalText, BidirectionalControlsAreDefusedEverywhere) {
+  for (char16_t c : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                     u'\u2068', u'\u2069', u'\u200E', u'\u200F', u'\u061C'}) {
+    const std::u16string text = std::u16string(u"a") + c + u"b";
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(c));
+    EXPECT_TRUE(isBidiControl(c)) << hex;
+    EXPECT_EQ(escapeField(text), std::string("a") + hex + "b");
+    EXPECT_EQ(logOutputLines(text, LogColor::Black, false), "a?b\n");
+    EXPECT_EQ(terminalText(toUtf8(text)), std::string("a") + hex + "b");
+  }
+  // Neighbours of the ranges are ordinary characters.
+  for (char16_t c : {u'\u2029', u'\u202F', u'\u2065', u'\u206A', u'\u200D', u'\u061B'}) {
+    EXPECT_FALSE(isBidiControl(c)) << static_cast<unsigned>(c);
+  }
+}
+
+TEST(CliTerminalText, MessagesKeepLinesTabsAndBackslashes) {
+  EXPECT_EQ(terminalText("rm /a\\b: no such entry\n\tmore"), "rm /a\\b: no such entry\n\tmore");
+  EXPECT_EQ(terminalText("cd /\x1b]0;t\x07x\r\x7f\xc2\x9b"), "cd /\\x1B]0;t\\x07x\\x0D\\x7F\\x9B");
+  EXPECT_EQ(terminalText(toUtf8(u"폴더 \u202Egnp.exe")), toUtf8(u"폴더 \\u202Egnp.exe"));
+}
+
 TEST(CliProgressText, BytesPercentAndRate) {
   EXPECT_EQ(progressLine(u"1,234 bytes", 45, u""), "1,234 bytes [45%]");
   EXPECT_EQ(progressLine(u"1,234 bytes", 100, u"1.5 MB/s  0:00:00"),
@@ -60,6 +89,8 @@ TEST(CliFailureText, CodesAndTheServersReply) {
   EXPECT_EQ(failureText(-55, u""), "the local file cannot be created");
   EXPECT_EQ(failureText(-999, u"421 Bye\r\n"), "failed (code -999) (server: 421 Bye)");
   EXPECT_EQ(replyNote(u"230-first\r\n230 second\r\n"), " (server: 230-first)");
+  EXPECT_EQ(failureText(-110, u"426 Failure writing network stream.\r\n"),
+            "the listing is too large (more than 2,000,000 entries or 268,435,456 bytes)");
 }
 
 }  // namespace

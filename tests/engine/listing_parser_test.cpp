@@ -276,6 +276,28 @@ const LineCase kDosCases[] = {
   {"IisOnlyDigits", "12", false, {}},
 };
 
+// Number fields of ten or more digits: the value stops at 999,999,999 (so
+// that the hour and year adjustments after it cannot overflow either) instead
+// of running past the range of an int.
+const LineCase kLongNumberCases[] = {
+  {"UnixDayOfTenDigits",
+   "-rw-r--r-- 1 u g 1 Mar 2147483650 2021 x", true,
+   {.name = "x", .mayRetrieve = true, .size = 1, .year = 2021, .month = 3, .day = 999999999,
+    .hour = -1, .permissions = "-rw-r--r--"}},
+  {"UnixDayAndYearOfTwentyDigits",
+   "-rw-r--r-- 1 u g 1 Mar 4294967300 12345678901234567890 x", true,
+   {.name = "x", .mayRetrieve = true, .size = 1, .year = 999999999, .month = 3,
+    .day = 999999999, .hour = -1, .permissions = "-rw-r--r--"}},
+  {"DosEveryDateFieldOverlong",
+   "2147483650-2147483650-2147483650  2147483650:2147483650PM  7 d.txt", true,
+   {.name = "d.txt", .mayRetrieve = true, .size = 7, .year = 999999999, .month = 999999999,
+    .day = 999999999, .hour = 999999999 + 12, .minute = 999999999}},
+  {"VmsEveryDateFieldOverlong",
+   "N.TXT;1  1/3  2147483650-MAR-2147483650 2147483650:2147483650:00", true,
+   {.name = "N.TXT", .mayRetrieve = true, .year = 999999999, .month = 3, .day = 999999999,
+    .hour = 999999999, .minute = 999999999}},
+};
+
 const LineCase kOtherCases[] = {
   {"TotalLine", "total 24", false, {}},
   {"EmptyLine", "", false, {}},
@@ -291,6 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Eplf, ParseLineTest, ::testing::ValuesIn(kEplfCases), n
 INSTANTIATE_TEST_SUITE_P(Vms, ParseLineTest, ::testing::ValuesIn(kVmsCases), nameOf);
 INSTANTIATE_TEST_SUITE_P(Dos, ParseLineTest, ::testing::ValuesIn(kDosCases), nameOf);
 INSTANTIATE_TEST_SUITE_P(Other, ParseLineTest, ::testing::ValuesIn(kOtherCases), nameOf);
+INSTANTIATE_TEST_SUITE_P(LongNumbers, ParseLineTest, ::testing::ValuesIn(kLongNumberCases), nameOf);
 
 TEST(ParseLine, TimeOfDayYearFollowsTheClock) {
   class JanuaryClock : public FixedClock {
@@ -446,6 +469,42 @@ TEST(ParseListing, IisListing) {
   ASSERT_EQ(namesOf(entries),
             (std::vector<std::string>{"archive", "readme.htm", "disk image.iso"}));
   EXPECT_EQ(entries[2].size, 5000000000);
+}
+
+// The entry count of a listing is compared with a limit without keeping the
+// entries: lines that are no entry (the total line, blank lines) and the
+// wrapped second line of a VMS entry do not count.
+TEST(ParseListing, EntriesWithinCountsEntriesNotLines) {
+  FixedClock clock;
+  ListingParser parser(clock);
+  const std::string raw =
+      "total 3\r\n"
+      "-rw-r--r-- 1 u g 1 Jan  2  2018 a\r\n"
+      "\r\n"
+      "VERY_LONG_NAME.TXT;1\r\n"
+      "        1/3  5-MAR-2021 14:07:00  [G,O]\r\n"
+      "drwxr-xr-x 2 u g 1 Jan  2  2018 b\r\n";
+  EXPECT_EQ(ListingParser::lineCount(raw), 6u);
+  EXPECT_EQ(ListingParser::lineCount(""), 0u);
+  EXPECT_EQ(ListingParser::lineCount(std::string(5000, 'x')), 2u);  // cut at 4,095 bytes
+  for (std::size_t limit : {3u, 4u, 6u, 100u})
+    EXPECT_TRUE(parser.entriesWithin(raw, limit)) << limit;
+  for (std::size_t limit : {0u, 1u, 2u}) EXPECT_FALSE(parser.entriesWithin(raw, limit)) << limit;
+
+  // forEachEntry hands out what parseListing collects, and stops when told.
+  std::vector<std::string> names;
+  EXPECT_TRUE(parser.forEachEntry(raw, [&](RemoteEntry& e) {
+    names.push_back(e.name);
+    return true;
+  }));
+  EXPECT_EQ(names, namesOf(parser.parseListing(raw)));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "VERY_LONG_NAME.TXT", "b"}));
+  names.clear();
+  EXPECT_FALSE(parser.forEachEntry(raw, [&](RemoteEntry& e) {
+    names.push_back(e.name);
+    return names.size() < 2;
+  }));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "VERY_LONG_NAME.TXT"}));
 }
 
 // Every prefix and a pile of random mutations of real lines must parse without
