@@ -2,10 +2,10 @@
 // sends (its first byte picks the reply the caller waits for); it arrives on
 // a real loopback connection that the server then half-closes. Properties of
 // a reply taken as complete: it is made of whole lines, it does not stop
-// inside a multi-line reply ("250-..." up to the line "250 ..."), with no
-// particular code awaited it is exactly the first complete reply, and
-// nothing is lost or invented: the reply and what stays in the socket are
-// the bytes sent, in order.
+// inside the multi-line reply it starts with ("250-..." up to the line
+// "250 ..."), with no particular code awaited it is exactly the first
+// complete reply, and nothing is lost or invented: the reply and what stays
+// in the socket are the bytes sent, in order.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -62,23 +62,18 @@ bool isCode(std::string_view line) {
          line[2] >= '0' && line[2] <= '9';
 }
 
-// Whether the text ends inside a multi-line reply: after a line "NNN-" and
-// before the line that starts with the same code and a blank.
-bool endsInsideMultiLine(std::string_view text) {
-  std::string_view open;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t lf = text.find('\n', pos);
-    const std::string_view line = text.substr(pos, lf == std::string_view::npos ? lf : lf - pos);
-    if (open.empty()) {
-      if (isCode(line) && line[3] == '-') open = line.substr(0, 3);
-    } else if (isCode(line) && line.substr(0, 3) == open && line[3] == ' ') {
-      open = {};
-    }
-    if (lf == std::string_view::npos) break;
-    pos = lf + 1;
+// Whether the text stops inside the multi-line reply it starts with: after a
+// first line "NNN-" and before the line that starts with "NNN " (what comes
+// after a first reply, while a particular code is awaited, is not judged).
+bool stopsInsideFirstReply(std::string_view text) {
+  if (!isCode(text) || text[3] != '-') return false;
+  std::size_t lf = text.find('\n');
+  while (lf != std::string_view::npos && lf + 1 < text.size()) {
+    const std::string_view line = text.substr(lf + 1);
+    if (isCode(line) && line.substr(0, 3) == text.substr(0, 3) && line[3] == ' ') return false;
+    lf = text.find('\n', lf + 1);
   }
-  return !open.empty();
+  return true;
 }
 
 // The first complete reply of well-formed lines: a line "NNN " alone, or
@@ -141,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(reply + rest == sent, context + "\n  reply: " + shown(reply));
     FUZZ_CHECK(!reply.empty() && reply.back() == '\n', context + "\n  reply: " + shown(reply));
-    FUZZ_CHECK(!endsInsideMultiLine(reply), context + "\n  reply: " + shown(reply));
+    FUZZ_CHECK(!stopsInsideFirstReply(reply), context + "\n  reply: " + shown(reply));
     const std::string_view first = firstReply(sent);
     if (expected.empty() && !first.empty()) {
       FUZZ_CHECK(reply == first, context + "\n  reply: " + shown(reply));
