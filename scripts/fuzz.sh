@@ -9,7 +9,7 @@
 #   VELKARO_FUZZ_SEED     libFuzzer's random seed (default 1)
 #   VELKARO_FUZZ_TARGETS  names to run, e.g. "markup_document ini_file" (default: all)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 dir=build-fuzz
 seconds=${VELKARO_FUZZ_SECONDS:-20}
@@ -27,8 +27,8 @@ trap 'rm -rf "$scratch"' EXIT
 export VELKARO_FUZZ_TMP=$scratch
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if ! command -v llvm-symbolizer >/dev/null; then
-  symbolizer=$(ls /usr/bin/llvm-symbolizer-* 2>/dev/null | sort -V | tail -n 1)
-  [ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=$symbolizer
+  symbolizer=$(printf '%s\n' /usr/bin/llvm-symbolizer-* | sort -V | tail -n 1)
+  [ -x "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=$symbolizer
 fi
 
 # The lines of a libFuzzer log that say what went wrong.
@@ -69,7 +69,8 @@ for name in $targets; do
   else
     echo "fuzz_$name: FOUND a fault after ${runs:-?} executions (exit $status)"
     finding "$log"
-    ls -t "$artifacts" | grep -v last.log | head -n 1 | sed "s|^|    input: $artifacts/|"
+    find "$artifacts" -maxdepth 1 -type f ! -name last.log -printf '%T@ %p\n' | sort -n |
+      tail -n 1 | sed 's/^[^ ]* /    input: /'
     failed+=("$name")
   fi
 done
