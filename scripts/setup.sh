@@ -3,8 +3,10 @@
 # Runs apt-get only when something is missing; uses sudo when not root.
 set -euo pipefail
 
+# clang, its sanitizer and libFuzzer runtimes (libclang-rt-dev) and llvm (the
+# symbolizer for readable reports) build and run the fuzz targets.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          fonts-nanum vsftpd "$@")
+          fonts-nanum vsftpd clang libclang-rt-dev llvm "$@")
 
 missing=()
 for p in "${packages[@]}"; do

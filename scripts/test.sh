@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Exits non-zero when
-# any test fails; ends with CTest's summary.
+# Installs what is missing, builds, runs the fuzz targets for a short while
+# (scripts/fuzz.sh; VELKARO_FUZZ=0 leaves them out) and runs every test.
+# Exits non-zero when any test or fuzz target fails; ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 dir=$(scripts/build.sh | tail -n 1)
+
+fuzz_status=0
+if [ "${VELKARO_FUZZ:-1}" != 0 ]; then
+  scripts/fuzz.sh || fuzz_status=$?
+fi
+
 cd "$dir"
 export QT_QPA_PLATFORM=offscreen
-exec ctest -j "$(nproc)" --output-on-failure --timeout 900
+test_status=0
+ctest -j "$(nproc)" --output-on-failure --timeout 900 || test_status=$?
+if [ "$fuzz_status" != 0 ]; then
+  echo "Fuzz targets FAILED (see the fuzz: lines above)."
+fi
+[ "$test_status" = 0 ] && [ "$fuzz_status" = 0 ]
