@@ -200,7 +200,7 @@ int RemoteOperations::moveSelection(u16string_view targetFolder) {
     }
     ++moved;
     // Moving into the folder the entry is in leaves it there.
-    const bool stays = remotePathsEqualIgnoringCase(withoutTrailingSlash(targetFolder), current);
+    const bool stays = withoutTrailingSlash(targetFolder) == current;
     ui([&] {
       if (row.mayEnter()) {
         remote.dropCachedFolder(joinRemotePath(current, row.name), true);

@@ -78,7 +78,8 @@ bool RemoteOperations::expandDownloadFolder() {
   std::u16string target;
   ui([&] {
     const std::u16string& wanted = current.item.destinationFolder;
-    if (!remotePathsEqualIgnoringCase(local.currentFolder(), wanted)) local.showFolder(wanted);
+    // Exact: local names are case-sensitive here.
+    if (local.currentFolder() != wanted) local.showFolder(wanted);
     run.listingBusy = true;
     PendingTransfer next;
     queue.FinishCurrent(&next);
@@ -146,7 +147,7 @@ bool RemoteOperations::expandUploadFolder() {
 
   const std::u16string& wanted =
       current.item.destinationFolder.empty() ? remoteNow : current.item.destinationFolder;
-  if (!remotePathsEqualIgnoringCase(remoteNow, wanted) && !enterRemoteFolder(wanted)) {
+  if (remoteNow != wanted && !enterRemoteFolder(wanted)) {
     return false;
   }
 

@@ -97,9 +97,10 @@ int RemoteOperations::changeRelative(std::u16string_view target) {
   if (!ui([&] { current = links_.remote.currentPath(); })) return 0;
   const std::vector<std::u16string> from = remotePathComponents(current);
   const std::vector<std::u16string> to = remotePathComponents(target);
+  // Components are compared exactly: on a server that tells "Pub" from
+  // "pub", stopping at the wrong one would land in another folder.
   std::size_t common = 0;
-  while (common < from.size() && common < to.size() &&
-         remotePathsEqualIgnoringCase(from[common], to[common])) {
+  while (common < from.size() && common < to.size() && from[common] == to[common]) {
     ++common;
   }
   FtpConnection& connection = session_.connection();

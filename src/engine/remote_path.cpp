@@ -1,7 +1,5 @@
 #include "engine/remote_path.h"
 
-#include "store/transfer_queue.h"
-
 namespace velkaro {
 namespace {
 
@@ -76,10 +74,6 @@ std::vector<std::u16string> remotePathComponents(std::u16string_view path) {
     rest.remove_prefix(slash + 1);
   }
   return parts;
-}
-
-bool remotePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  return queuePathsEqualIgnoringCase(a, b);
 }
 
 std::u16string folderFromPwdReply(std::u16string_view reply) {

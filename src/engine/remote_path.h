@@ -41,10 +41,6 @@ std::u16string serverPath(std::u16string_view path, bool relative);
 // left out: a CWD without a name would fail or mean something else.
 std::vector<std::u16string> remotePathComponents(std::u16string_view path);
 
-// Whole-path comparison ignoring letter case, as folder paths are compared
-// between the panes and the queue.
-bool remotePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b);
-
 // The folder a PWD reply names: between the first double quote and the next
 // (to the end without a second one); the whole reply, code included, without
 // any quote. A line break left at the end is not part of the path.

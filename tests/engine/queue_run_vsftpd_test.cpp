@@ -96,6 +96,63 @@ struct ProgramRig {
   }
 };
 
+// Logs the rig on to the server as the program would, passive and with full
+// paths unless the caller changed the settings first.
+void logOn(ProgramRig& rig, VsftpdServer& server) {
+  rig.settings.lastServer = u"127.0.0.1";
+  rig.settings.lastPort = server.port();
+  rig.settings.email = fromUtf8(server.password());
+  rig.settings.useUtf8 = true;
+  ASSERT_EQ(rig.run(SessionJobKind::Connect).result, 1) << server.diagnostics();
+  ASSERT_EQ(rig.run(SessionJobKind::LogOn).result, 1) << server.diagnostics();
+  ASSERT_EQ(rig.run(SessionJobKind::ListFolder).result, 1);
+}
+
+std::u16string redLines(ProgramRig& rig) {
+  std::u16string out;
+  for (const auto& [text, color] : rig.sink.lines()) {
+    if (color == LogColor::Red) out += text;
+  }
+  return out;
+}
+
+// Names that differ only in letter case are different files and folders on
+// both sides; a folder transfer must carry every one of them.
+TEST(QueueRunVsftpdNames, NamesDifferingOnlyInCaseAllArrive) {
+  VsftpdServer server;
+  ProgramRig rig;
+  TempDir local;
+  const fs::path remoteTree = server.rootPath() / "cases";
+  fs::create_directories(remoteTree / "Sub");
+  fs::create_directories(remoteTree / "sub");
+  writeFileBytes(remoteTree / "Makefile", "all: big\n");
+  writeFileBytes(remoteTree / "makefile", "all: small\n");
+  writeFileBytes(remoteTree / "Sub" / "A.bin", "upper folder");
+  writeFileBytes(remoteTree / "sub" / "a.bin", "lower folder");
+  const fs::path localTree = local.path() / "up-cases";
+  fs::create_directories(localTree);
+  writeFileBytes(localTree / "README", "upper");
+  writeFileBytes(localTree / "readme", "lower");
+  fs::create_directories(server.rootPath() / "up");
+  const fs::path downloads = local.path() / "down";
+  fs::create_directories(downloads);
+
+  logOn(rig, server);
+  const std::u16string root = fromUtf8(server.remoteRoot());
+  rig.onUi([&] {
+    rig.local.showFolder(widePath(local.path()));
+    rig.queue->AddDownload(root + u"/cases", u"", widePath(downloads), true);
+    rig.queue->AddUpload(widePath(localTree), u"", root + u"/up", true);
+  });
+  ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
+
+  EXPECT_TRUE(redLines(rig).empty()) << toUtf8(redLines(rig));
+  EXPECT_EQ(treeDigest(downloads / "cases"), treeDigest(remoteTree));
+  EXPECT_EQ(treeDigest(server.rootPath() / "up" / "up-cases"), treeDigest(localTree));
+  EXPECT_EQ(
+      rig.count(u"4 개 파일이 다운로드 됐고,  2 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
+}
+
 struct Mode {
   const char* name;
   bool passive;
