@@ -42,13 +42,13 @@ std::u16string afterLast(std::u16string_view path, char16_t sep) {
 
 // The name part of a remote path as the rename dialog may have edited it.
 std::u16string remoteNameOf(std::u16string_view path) {
-  return afterLast(path, path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/');
+  return afterLast(path, remoteSeparator(path));
 }
 
 }  // namespace
 
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name) {
-  const char16_t sep = path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/';
+  const char16_t sep = remoteSeparator(path);
   const std::size_t pos = path.rfind(sep);
   if (pos == std::u16string_view::npos) {
     folder.clear();
@@ -141,8 +141,8 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
 
   std::u16string remoteFolder, name;
   splitRemoteFilePath(item.sourcePath, remoteFolder, name);
-  // A queued remote name such as ".." or "a\\b" would put the file outside
-  // the chosen folder: refuse it before anything is sent or written.
+  // A queued remote name such as ".." would put the file outside the chosen
+  // folder: refuse it before anything is sent or written.
   if (!isSafeLocalName(name)) {
     log.append(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(item.sourcePath)}),
                LogColor::Red);

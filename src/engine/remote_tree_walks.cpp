@@ -27,7 +27,7 @@ bool isOneElement(const std::u16string& name, const std::u16string& folder) {
       name.find(u'\0') != std::u16string::npos) {
     return false;
   }
-  return folder.find(u'\\') == std::u16string::npos || name.find(u'\\') == std::u16string::npos;
+  return remoteSeparator(folder) != u'\\' || name.find(u'\\') == std::u16string::npos;
 }
 
 }  // namespace

@@ -360,7 +360,7 @@ TEST_F(QueueRunScripted, QueuedDownloadWithAnUnsafeNameWritesNothingOutsideItsFo
   start(loggedInScript());
   const std::filesystem::path target = dir / "target";
   std::filesystem::create_directory(target);
-  for (std::u16string_view remote : {u"/home/u/..", u"/home/u/.", u"/home/u/a\\b"}) {
+  for (std::u16string_view remote : {u"/home/u/..", u"/home/u/.", u"/home/u/"}) {
     rig.ui.call([&] { rig.queue.AddDownload(remote, u"3", widePath(target), false); });
   }
 
@@ -558,7 +558,8 @@ TEST(QueueRunPaths, SplitAndJoin) {
   for (const Split& c :
        {Split{u"/pub/a.bin", u"/pub", u"a.bin"}, Split{u"/a.bin", u"/", u"a.bin"},
         Split{u"a.bin", u"/", u"a.bin"}, Split{u"C:\\dir\\a.bin", u"C:\\dir", u"a.bin"},
-        Split{u"C:\\a.bin", u"C:\\", u"a.bin"}, Split{u"/odd\\name/x", u"/odd", u"name/x"}}) {
+        Split{u"C:\\a.bin", u"C:\\", u"a.bin"}, Split{u"/odd\\name/x", u"/odd\\name", u"x"},
+        Split{u"/pub/back\\slash.txt", u"/pub", u"back\\slash.txt"}}) {
     std::u16string folder, name;
     splitRemoteFilePath(c.path, folder, name);
     EXPECT_EQ(folder, c.folder);

@@ -153,6 +153,41 @@ TEST(QueueRunVsftpdNames, NamesDifferingOnlyInCaseAllArrive) {
       rig.count(u"4 개 파일이 다운로드 됐고,  2 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
 }
 
+// On this system "\\" is an ordinary character of a file name, and the
+// server's paths start with "/": names holding it travel like any other.
+TEST(QueueRunVsftpdNames, NamesWithBackslashesArrive) {
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative paths" : "full paths");
+    VsftpdServer server;
+    ProgramRig rig;
+    TempDir local;
+    const fs::path remoteTree = server.rootPath() / "back\\slash";
+    fs::create_directories(remoteTree / "dir\\x");
+    writeFileBytes(remoteTree / "a\\b.txt", "one");
+    writeFileBytes(remoteTree / "dir\\x" / "in\\side.bin", "two");
+    writeFileBytes(server.rootPath() / "single\\file.bin", "three");
+    const fs::path downloads = local.path() / "down";
+    fs::create_directories(downloads);
+
+    rig.settings.relative = relative;
+    logOn(rig, server);
+    const std::u16string root = fromUtf8(server.remoteRoot());
+    rig.onUi([&] {
+      rig.local.showFolder(widePath(local.path()));
+      rig.queue->AddDownload(root + u"/back\\slash", u"", widePath(downloads), true);
+      rig.queue->AddDownload(root + u"/single\\file.bin", u"5", widePath(downloads), false);
+    });
+    ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
+
+    EXPECT_TRUE(redLines(rig).empty()) << toUtf8(redLines(rig));
+    EXPECT_EQ(treeDigest(downloads / "back\\slash"), treeDigest(remoteTree));
+    EXPECT_EQ(readFileBytes(downloads / "single\\file.bin"), "three");
+    EXPECT_EQ(
+        rig.count(u"3 개 파일이 다운로드 됐고,  0 개 파일이 업로드 됐습니다.\n", LogColor::Blue),
+        1);
+  }
+}
+
 struct Mode {
   const char* name;
   bool passive;

@@ -440,11 +440,11 @@ TEST(RemoteExpandDownload, HostileNamesNeverBecomeLocalPaths) {
   EXPECT_EQ(rig.onWorker([&] { return rig.ops->expandDownloadFolder() ? 1 : 0; }), 1);
   const std::string target = (local / "chosen" / "dir").string();
   EXPECT_EQ(rig.queueRows(),
-            (Strings{"/pub/dir/sub > " + target + " [F]", "/pub/dir/ok.txt > " + target,
-                     "/pub/.. > " + toUtf8(chosen) + " [F]"}));
-  // Names with "/" never become rows; a backslash name does and is skipped.
-  EXPECT_EQ(rig.redLines(),
-            Strings{"로컬 경로로 쓸 수 없는 이름이라 건너뜁니다: /pub/dir/..\\win.txt\n"});
+            (Strings{"/pub/dir/sub > " + target + " [F]", "/pub/dir/..\\win.txt > " + target,
+                     "/pub/dir/ok.txt > " + target, "/pub/.. > " + toUtf8(chosen) + " [F]"}));
+  // Names with "/" never become rows; a backslash is an ordinary character
+  // of a local name, so "..\\win.txt" is one file inside the folder.
+  EXPECT_TRUE(rig.redLines().empty());
 
   // A folder item whose own name is ".." fails before anything is sent, and
   // stays queued so that the run marks it.
