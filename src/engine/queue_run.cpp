@@ -9,6 +9,7 @@
 #include "engine/local_folder_model.h"
 #include "engine/power_off.h"
 #include "engine/queue_run_panes.h"
+#include "engine/remote_file_size.h"
 #include "engine/remote_path.h"
 #include "engine/session_error.h"
 #include "engine/session_host.h"
@@ -252,20 +253,34 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   log.append(fillPattern(str::kUploadStart, {std::u16string_view(item.sourcePath)}),
              LogColor::Blue);
   const char type = decideType(item.sourcePath);
+  // The type goes first: servers answer SIZE in binary mode.
+  sendType();
 
-  if (std::optional<std::u16string> sizeText = panes.remoteSizeText(name)) {
-    const std::uint64_t remoteSize = static_cast<std::uint64_t>(queueSizeValue(*sizeText));
-    const bool resumePossible = remoteSize < *localSize && type != 'A';
+  std::optional<std::string> remote = session_.toWire(settings.relative ? name : remotePath);
+  if (!remote) {
+    ++state.uploadFailures;
+    log.append(str::kUploadFailed, LogColor::Red);
+    markFailed(item.id);
+    log.beep(BeepKind::Exclamation);
+    return Next::Item;
+  }
+  // Whether the file is there, and how much of it, is asked of the server
+  // for this very name now: rows listed earlier may name another file
+  // ("REPORT.BIN") or predate an upload of this run.
+  const RemoteTarget there = remoteTarget(remoteFolder, name, *remote);
+  if (there.exists) {
+    const bool resumePossible = there.size && *there.size < *localSize && type != 'A';
     FileExistsAnswer answer =
         askFileExists(uploadAnswer_, {name, TransferDirection::Upload, resumePossible});
     switch (answer.choice) {
       case FileExistsChoice::Rename:
         remotePath = askRename(remotePath);
         name = remoteNameOf(remotePath);
+        remote = session_.toWire(settings.relative ? name : remotePath);
         break;
       case FileExistsChoice::Resume:
         // The server appends what it lacks.
-        if (resumePossible) state.resumeOffset = remoteSize;
+        if (resumePossible) state.resumeOffset = *there.size;
         break;
       case FileExistsChoice::Skip: return Next::Item;
       default: break;
@@ -273,12 +288,13 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   }
 
   session_.requestRemoteRefresh();
-  const std::optional<std::string> remote = session_.toWire(settings.relative ? name : remotePath);
   int result = kErrBadReply;
   if (remote) {
     sendType();
     beginTransfer();
-    result = transfer_.upload({*remote, item.sourcePath, state.resumeOffset, state.transferSize});
+    TransferRequest request{*remote, item.sourcePath, state.resumeOffset, state.transferSize};
+    result = transfer_.upload(request);
+    if (result == 0 && !arrivedWhole(*remote, *localSize)) result = kErrSend;
   }
 
   if (result == 0) {
@@ -295,6 +311,40 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   endTransfer();
   if (result != 0 && connectionLost(result)) return Next::EndRun;
   return session_.connection().aborted() ? Next::EndRun : Next::Item;
+}
+
+QueueRun::RemoteTarget QueueRun::remoteTarget(const std::u16string& folder,
+                                              const std::u16string& name,
+                                              const std::string& wireName) {
+  const RemoteFileSize size = queryRemoteFileSize(session_.connection(), wireName);
+  if (size.kind == RemoteFileSize::Kind::Known) return {true, size.bytes};
+  // A 550 in binary mode means there is no such file. In ASCII mode some
+  // servers refuse SIZE with 550 too, and others do not know SIZE at all:
+  // then a fresh listing of the folder tells.
+  if (size.kind == RemoteFileSize::Kind::Missing && session_.runState().lastTypeSent == 'I') {
+    return {};
+  }
+  if (session_.connection().aborted()) return {};
+  QueueRunPanes& panes = links_.panes;
+  panes.dropCachedFolder(folder);
+  if (!panes.enterRemoteFolder(folder)) return {};
+  const std::optional<std::u16string> sizeText = panes.remoteSizeText(name);
+  if (!sizeText) return {};
+  RemoteTarget target{true, std::nullopt};
+  if (!sizeText->empty()) target.size = static_cast<std::uint64_t>(queueSizeValue(*sizeText));
+  return target;
+}
+
+bool QueueRun::arrivedWhole(const std::string& wireName, std::uint64_t localSize) {
+  // In ASCII mode the server's copy has its own line ends and size.
+  if (session_.runState().lastTypeSent != 'I') return true;
+  const RemoteFileSize size = queryRemoteFileSize(session_.connection(), wireName);
+  if (size.kind != RemoteFileSize::Kind::Known || size.bytes == localSize) return true;
+  session_.log().append(
+      fillPattern(str::kUploadSizeMismatch,
+                  {static_cast<std::int64_t>(size.bytes), static_cast<std::int64_t>(localSize)}),
+      LogColor::Red);
+  return false;
 }
 
 void QueueRun::finishRun() {

@@ -10,6 +10,7 @@
 // UiDispatcher::call only; the transfers use the session's connection.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,18 @@ class QueueRun {
   // Marks the item "Error" if it is still the queue's current item (a folder
   // expansion may already have moved on to the next one).
   void markFailed(std::uint64_t itemId);
+
+  // Whether an upload's target is on the server now and, when the server
+  // can tell, its size: SIZE of the exact name, else a fresh listing.
+  struct RemoteTarget {
+    bool exists = false;
+    std::optional<std::uint64_t> size;
+  };
+  RemoteTarget remoteTarget(const std::u16string& folder, const std::u16string& name,
+                            const std::string& wireName);
+  // After an upload in binary mode: whether the server's copy has the local
+  // file's size, where the server can tell. A mismatch is logged.
+  bool arrivedWhole(const std::string& wireName, std::uint64_t localSize);
 
   FileExistsAnswer askFileExists(FileExistsAnswer& kept, FileExistsQuestion question);
   std::u16string askRename(const std::u16string& path);

@@ -298,20 +298,30 @@ TEST_F(QueueRunScripted, UploadsResumeRenameAndSkipAgainstExistingRemoteFiles) {
   auto stored = std::make_shared<std::string>();
   auto storedFresh = std::make_shared<std::string>();
   DataSide data;
+  // What is there, and how much of it, the server tells by SIZE of the
+  // exact name, before and after each upload.
   Script script = loggedInScript();
   script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/r.bin", "213 4\r\n")
       .on("PASV", DataSide::pasv())
       .on("APPE /home/u/r.bin", data.receiveBody(appended))
+      .on("SIZE /home/u/r.bin", "213 10\r\n")
+      .on("SIZE /home/u/n.bin", "213 1000\r\n")
       .on("PASV", DataSide::pasv())
       .on("STOR /home/u/other-name.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/other-name.bin", "213 12\r\n")
+      .on("SIZE /home/u/s.bin", "213 7\r\n")
+      .on("SIZE /home/u/fresh.bin", "550 Could not get file size.\r\n")
       .on("PASV", DataSide::pasv())
-      .on("STOR /home/u/fresh.bin", data.receiveBody(storedFresh));
+      .on("STOR /home/u/fresh.bin", data.receiveBody(storedFresh))
+      .on("SIZE /home/u/fresh.bin", "213 5\r\n");
   start(std::move(script));
   writeFileBytes(dir / "r.bin", resumed);
   writeFileBytes(dir / "n.bin", renamed);
   writeFileBytes(dir / "s.bin", "skipped");
   writeFileBytes(dir / "fresh.bin", fresh);
-  rig.panes.remoteRows = {{u"R.BIN", u"4"}, {u"n.bin", u"1,000"}, {u"s.bin", u"7"}};
+  // Rows listed earlier say nothing about what is there now.
+  rig.panes.remoteRows = {{u"fresh.bin", u"99"}};
   addUpload(dir / "r.bin");
   addUpload(dir / "n.bin");
   addUpload(dir / "s.bin");
@@ -339,6 +349,62 @@ TEST_F(QueueRunScripted, UploadsResumeRenameAndSkipAgainstExistingRemoteFiles) {
   EXPECT_EQ(rig.panes.dropped.size(), 4u);
   EXPECT_TRUE(rig.host.waitEvent("refresh"));  // the remote pane re-lists after uploads
   EXPECT_EQ(rig.panes.localRefreshes, 0);      // nothing was downloaded
+}
+
+TEST_F(QueueRunScripted, UploadWhoseRemoteSizeDiffersAfterwardsFails) {
+  auto stored = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/x.bin", "550 Could not get file size.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/x.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/x.bin", "213 3\r\n");  // the server kept less
+  start(std::move(script));
+  writeFileBytes(dir / "x.bin", "0123456789");
+  addUpload(dir / "x.bin");
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(
+      rig.count(u"올린 파일의 크기가 다릅니다 (서버 3 바이트, 로컬 10 바이트).\n", LogColor::Red),
+      1);
+  EXPECT_EQ(rig.count(u"파일 올리기 실패\n", LogColor::Red), 1);
+  EXPECT_EQ(rig.count(summary(0, 0), LogColor::Blue), 1);
+  EXPECT_EQ(rig.count(failureSummary(0, 1), LogColor::Red), 1);
+  EXPECT_EQ(pendingPaths(), (std::vector<std::u16string>{widePath(dir / "x.bin") + u"|Error"}));
+}
+
+TEST_F(QueueRunScripted, ServerWithoutSizeIsAskedByAFreshListingOfTheExactName) {
+  auto stored = std::make_shared<std::string>();
+  auto appended = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/report.bin", "502 SIZE not implemented.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/report.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/report.bin", "502 SIZE not implemented.\r\n")
+      .on("SIZE /home/u/part.bin", "502 SIZE not implemented.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("APPE /home/u/part.bin", data.receiveBody(appended))
+      .on("SIZE /home/u/part.bin", "502 SIZE not implemented.\r\n");
+  start(std::move(script));
+  writeFileBytes(dir / "report.bin", "0123456789");
+  writeFileBytes(dir / "part.bin", "abcdefgh");
+  // The listing holds another file whose name differs in letter case only.
+  rig.panes.remoteRows = {{u"REPORT.BIN", u"4"}, {u"part.bin", u"3"}};
+  addUpload(dir / "report.bin");
+  addUpload(dir / "part.bin");
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(*stored, "0123456789");
+  EXPECT_EQ(*appended, "defgh");
+  ASSERT_EQ(rig.prompts.asked.size(), 1u);  // only part.bin was there
+  EXPECT_EQ(rig.prompts.asked[0].fileName, u"part.bin");
+  EXPECT_EQ(rig.panes.entered, (std::vector<std::u16string>{u"/home/u", u"/home/u"}));
+  EXPECT_EQ(rig.count(summary(0, 2), LogColor::Blue), 1);
 }
 
 TEST_F(QueueRunScripted, MissingLocalFileIsMarkedButNotCounted) {
@@ -383,8 +449,10 @@ TEST_F(QueueRunScripted, RelativeNamesAfterEnteringTheItemsFolders) {
   script.on("TYPE I", "200 Binary.\r\n")
       .on("PASV", DataSide::pasv())
       .on("RETR a.bin", sendBody("down"))
+      .on("SIZE up.bin", "550 Could not get file size.\r\n")
       .on("PASV", DataSide::pasv())
-      .on("STOR up.bin", data.receiveBody(stored));
+      .on("STOR up.bin", data.receiveBody(stored))
+      .on("SIZE up.bin", "213 3\r\n");
   start(std::move(script));
   rig.settings.relative = true;
   writeFileBytes(dir / "up.bin", "up!");

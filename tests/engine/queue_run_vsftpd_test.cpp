@@ -188,6 +188,51 @@ TEST(QueueRunVsftpdNames, NamesWithBackslashesArrive) {
   }
 }
 
+// A resumed upload takes the size the server reports now for that exact
+// name: not a row of another name that differs in letter case, and not a row
+// that an earlier upload of the same run has made stale.
+TEST(QueueRunVsftpdUploads, ResumeTakesTheServersSizeOfTheExactNameNow) {
+  VsftpdServer server;
+  ProgramRig rig;
+  TempDir local;
+  const fs::path root = server.rootPath();
+  writePatternedFile(local.path() / "report.bin", 1000000);
+  writeFileBytes(root / "REPORT.BIN", patterned(600000, 77));
+  writePatternedFile(local.path() / "dup.bin", 1000000);
+  writeFileBytes(root / "dup.bin", readFileBytes(local.path() / "dup.bin").substr(0, 600000));
+  const std::string upperBefore = sha256Of(root / "REPORT.BIN");
+
+  logOn(rig, server);  // the pane lists REPORT.BIN and the partial dup.bin
+  // The same file queued twice (a queue file is loaded without a duplicate
+  // check).
+  const std::string rootText = server.remoteRoot();
+  auto item = [&](const std::string& name) {
+    return "<ITEM>\n<PATH>" + (local.path() / name).string() + "</PATH>\n<SIZE>1,000,000</SIZE>\n" +
+           "<SAVE>" + rootText + "</SAVE>\n<DOWNLOAD>0</DOWNLOAD>\n<FOLDER>0</FOLDER>\n</ITEM>\n";
+  };
+  const fs::path queueFile = local.path() / "twice.que";
+  writeFileBytes(queueFile, "<QUEUE>\n" + item("report.bin") + item("dup.bin") + item("dup.bin") +
+                                "</QUEUE>\n");
+  bool loaded = false;
+  rig.onUi([&] { loaded = rig.queue->LoadFile(widePath(queueFile)); });
+  ASSERT_TRUE(loaded);
+
+  ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);  // nobody answers the dialogs
+
+  EXPECT_TRUE(redLines(rig).empty()) << toUtf8(redLines(rig));
+  EXPECT_EQ(sha256Of(root / "report.bin"), sha256Of(local.path() / "report.bin"));
+  EXPECT_EQ(sha256Of(root / "REPORT.BIN"), upperBefore);
+  EXPECT_EQ(fs::file_size(root / "dup.bin"), 1000000u);
+  EXPECT_EQ(sha256Of(root / "dup.bin"), sha256Of(local.path() / "dup.bin"));
+  // dup.bin was offered for resume once, then found complete.
+  ASSERT_EQ(rig.prompts.asked.size(), 2u);
+  EXPECT_EQ(rig.prompts.asked[0].fileName, u"dup.bin");
+  EXPECT_TRUE(rig.prompts.asked[0].resumePossible);
+  EXPECT_FALSE(rig.prompts.asked[1].resumePossible);
+  EXPECT_EQ(
+      rig.count(u"0 개 파일이 다운로드 됐고,  3 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
+}
+
 struct Mode {
   const char* name;
   bool passive;
