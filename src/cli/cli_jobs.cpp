@@ -8,6 +8,7 @@
 #include "cli/cli_text.h"
 #include "engine/data_transfer.h"
 #include "engine/listing_parser.h"
+#include "engine/remote_file_size.h"
 #include "engine/remote_path.h"
 #include "engine/session_error.h"
 #include "engine/session_log.h"
@@ -281,10 +282,22 @@ int CliJobs::upload(FtpSession& session) {
   sendType(session, type);
   if (status_) session.ui().call([this] { status_->beginTransfer(); });
   DataTransfer transfer(session.connection(), status_);
-  int rc = transfer.upload({*remote, plan_.localPath, state.resumeOffset, state.transferSize});
+  TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
+  int rc = transfer.upload(request);
   if (rc != 0) {
     failed(session, "put " + toUtf8(remotePath), rc);
     return rc < 0 ? rc : 0;
+  }
+  // Where the server can tell, its copy must have the local file's size (in
+  // binary mode; ASCII changes line ends).
+  if (state.lastTypeSent == 'I') {
+    const RemoteFileSize there = queryRemoteFileSize(session.connection(), *remote);
+    if (there.kind == RemoteFileSize::Kind::Known && there.bytes != *localSize) {
+      console_.message("put " + toUtf8(remotePath) + ": the server holds " +
+                       std::to_string(there.bytes) + " bytes, the local file has " +
+                       std::to_string(*localSize));
+      return 0;
+    }
   }
   return 1;
 }
