@@ -284,6 +284,14 @@ int CliJobs::upload(FtpSession& session) {
   DataTransfer transfer(session.connection(), status_);
   TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
   int rc = transfer.upload(request);
+  if (rc == kErrAppendRefused) {
+    // The server will not append (its message is in the log): send the
+    // whole file instead.
+    console_.message("the server refuses to append; sending the whole file");
+    state.resumeOffset = 0;
+    request.resumeOffset = 0;
+    rc = transfer.upload(request);
+  }
   if (rc != 0) {
     failed(session, "put " + toUtf8(remotePath), rc);
     return rc < 0 ? rc : 0;

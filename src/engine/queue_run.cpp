@@ -294,6 +294,13 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
     beginTransfer();
     TransferRequest request{*remote, item.sourcePath, state.resumeOffset, state.transferSize};
     result = transfer_.upload(request);
+    if (result == kErrAppendRefused) {
+      // The server will not append (its message is in the log): send the
+      // whole file instead.
+      state.resumeOffset = 0;
+      request.resumeOffset = 0;
+      result = transfer_.upload(request);
+    }
     if (result == 0 && !arrivedWhole(*remote, *localSize)) result = kErrSend;
   }
 

@@ -114,6 +114,29 @@ CommandHandler receiveBody(std::shared_ptr<std::string> into) {
   };
 }
 
+TEST(CliScripted, RefusedAppendSendsTheWholeFile) {
+  auto stored = std::make_shared<std::string>();
+  Script script = loggedIn("/d");
+  script.on("PASV", passive())
+      .on("LIST", sendBody("-rw-r--r--   1 u  g  4 Jan  2  2018 u.bin\r\n"))
+      .on("TYPE I", "200 Binary\r\n")
+      .on("PASV", passive())
+      .on("APPE /d/u.bin", "451 Append/Restart not permitted\r\n")
+      .on("PASV", passive())
+      .on("STOR /d/u.bin", receiveBody(stored))
+      .on("SIZE /d/u.bin", "213 10\r\n")
+      .on("QUIT", "221 Bye\r\n");
+  ScriptedFtpServer server(script);
+  TempDir dir;
+  writeFileBytes(dir / "u.bin", "0123456789");
+
+  CliResult r = runCli({url(server), "put", "--resume", "u.bin"}, dir.str());
+  ASSERT_EQ(r.exitCode, 0) << describe(r);
+  EXPECT_EQ(*stored, "0123456789");
+  EXPECT_NE(r.err.find("sending the whole file"), std::string::npos) << r.err;
+  EXPECT_TRUE(server.mismatches().empty()) << server.mismatches().front();
+}
+
 TEST(CliScripted, UploadThatTheServerHoldsAtAnotherSizeFails) {
   auto stored = std::make_shared<std::string>();
   Script script = loggedIn("/d");

@@ -351,6 +351,31 @@ TEST_F(QueueRunScripted, UploadsResumeRenameAndSkipAgainstExistingRemoteFiles) {
   EXPECT_EQ(rig.panes.localRefreshes, 0);      // nothing was downloaded
 }
 
+TEST_F(QueueRunScripted, RefusedAppendSendsTheWholeFileInstead) {
+  const std::string body = patterned(10, 11);
+  auto stored = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/r.bin", "213 4\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("APPE /home/u/r.bin", "451 Append/Restart not permitted\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/r.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/r.bin", "213 10\r\n");
+  start(std::move(script));
+  writeFileBytes(dir / "r.bin", body);
+  addUpload(dir / "r.bin");
+
+  EXPECT_EQ(rig.runQueue(), 1);  // nobody answers: resume, as it is possible
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(*stored, body);
+  EXPECT_EQ(rig.count(u"이 사이트는 이어올리기를 지원하지 않습니다.\n", LogColor::Red), 1);
+  EXPECT_EQ(rig.count(summary(0, 1), LogColor::Blue), 1);
+  EXPECT_EQ(rig.sink.joined().find(u"실패"), std::u16string::npos);
+  EXPECT_TRUE(rig.queueItems().empty());
+}
+
 TEST_F(QueueRunScripted, UploadWhoseRemoteSizeDiffersAfterwardsFails) {
   auto stored = std::make_shared<std::string>();
   DataSide data;
