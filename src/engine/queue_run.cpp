@@ -372,6 +372,7 @@ void QueueRun::finishRun() {
   afterTransferAction();
 
   if (anyDownload_) panes.refreshLocal();
+  settleStop();
   if (panes.localFolder() != startLocal_) panes.goToLocalFolder(startLocal_);
   if (!startRemote_.empty() && panes.remoteFolder() != startRemote_) {
     panes.enterRemoteFolder(startRemote_);
@@ -379,6 +380,24 @@ void QueueRun::finishRun() {
 
   log.beep(BeepKind::Default);
   state.queueRunning = false;
+}
+
+void QueueRun::settleStop() {
+  FtpConnection& connection = session_.connection();
+  if (!connection.aborted() || !connection.controlSocket().connected()) return;
+  // A stop ends the transfer at hand and leaves the rest pending; by now the
+  // run has done both. The flag would otherwise refuse the commands that put
+  // the remote pane back where the run found it.
+  connection.setAbort(false);
+  // The stopped transfer's own final reply (426, or a late 226) may still be
+  // on its way; read it now so that it is not taken for the answer to the
+  // next command.
+  const unsigned timeout = connection.timeout();
+  connection.setTimeout(kStoppedReplyWait);
+  if (connection.readReply() || !connection.replyText().empty()) {
+    connection.log().line(connection.replyText(), LogColor::Black);
+  }
+  connection.setTimeout(timeout);
 }
 
 void QueueRun::afterTransferAction() {

@@ -52,6 +52,11 @@ class QueueRun {
   Next downloadFile(const PendingTransfer& item);
   Next uploadFile(const PendingTransfer& item);
   void finishRun();
+  // After a stop: clears the stop once the run has acted on it, and reads
+  // the stopped transfer's final reply, so that the panes can be put back.
+  void settleStop();
+  // Seconds to wait for the final reply of a stopped transfer.
+  static constexpr unsigned kStoppedReplyWait = 2;
   void afterTransferAction();
 
   // Queue access on the UI thread. take() returns -1 when nothing is left or

@@ -4,10 +4,12 @@
 // byte for byte, and the queue must be empty afterwards.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/local_folder_model.h"
 #include "engine/queue_run_model_panes.h"
@@ -231,6 +233,50 @@ TEST(QueueRunVsftpdUploads, ResumeTakesTheServersSizeOfTheExactNameNow) {
   EXPECT_FALSE(rig.prompts.asked[1].resumePossible);
   EXPECT_EQ(
       rig.count(u"0 개 파일이 다운로드 됐고,  3 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
+}
+
+// A stop ends the transfer at hand; the run then puts the remote pane back
+// in the folder it started from, which takes commands that the stop must no
+// longer refuse.
+TEST(QueueRunVsftpdStop, StoppedRunPutsTheRemotePaneBack) {
+  VsftpdServer server("anon_max_rate=200000\n");  // slow enough to be caught half way
+  ProgramRig rig;
+  TempDir local;
+  fs::create_directories(server.rootPath() / "sub");
+  writePatternedFile(server.rootPath() / "sub" / "big.bin", 4000000);
+  const fs::path downloads = local.path() / "down";
+  fs::create_directories(downloads);
+
+  logOn(rig, server);
+  const std::u16string root = fromUtf8(server.remoteRoot());
+  rig.onUi([&] {
+    rig.local.showFolder(widePath(local.path()));
+    rig.queue->AddDownload(root + u"/sub/big.bin", u"4,000,000", widePath(downloads), false);
+  });
+  const std::size_t before = rig.host.finishedCount();
+  ASSERT_TRUE(rig.session->submitJob(SessionJobKind::RunQueue));
+  // Stop once some of the file has arrived.
+  std::error_code ec;
+  for (int i = 0; i < 2000; ++i) {
+    if (fs::file_size(downloads / "big.bin", ec) > 0 && !ec) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(fs::file_size(downloads / "big.bin", ec), 0u);
+  rig.onUi([&] { rig.session->cancelJob(); });
+  rig.host.waitFinished(before + 1);
+
+  EXPECT_EQ(rig.count(u"지정한 디렉토리로 이동할 수 없습니다.\n", LogColor::Red), 0)
+      << toUtf8(redLines(rig));
+  std::u16string remoteNow;
+  rig.onUi([&] { remoteNow = rig.remote->currentPath(); });
+  EXPECT_EQ(remoteNow, root);
+  // The stopped file is the one failure; it stays queued for the next run.
+  EXPECT_EQ(rig.count(u"1 개 파일을 다운로드 실패 했고,  0 개 파일을 업로드 실패 했습니다.\n",
+                      LogColor::Red),
+            1);
+  EXPECT_TRUE(rig.session->connected());
+  // The session goes on as usual.
+  EXPECT_EQ(rig.run(SessionJobKind::ListFolder).result, 1);
 }
 
 struct Mode {
