@@ -142,6 +142,16 @@ void CliJobs::sendType(FtpSession& session, char letter) {
   }
 }
 
+void CliJobs::textRequest(FtpSession& session, TransferRequest& request) {
+  SessionRunState& state = session.runState();
+  // TYPE A converts line ends, so a byte offset cannot be resumed from.
+  request.asciiText = state.lastTypeSent == 'A';
+  if (request.asciiText) {
+    state.resumeOffset = 0;
+    request.resumeOffset = 0;
+  }
+}
+
 void CliJobs::failed(FtpSession& session, const std::string& what, int code) {
   // RETR, APPE and REST refusals log their own message already.
   if (code != kErrRetrRefused && code != kErrAppendRefused && code != kErrRestRefused) {
@@ -201,6 +211,7 @@ int CliJobs::download(FtpSession& session) {
   if (status_) session.ui().call([this] { status_->beginTransfer(); });
   DataTransfer transfer(session.connection(), status_);
   TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
+  textRequest(session, request);
   int rc = transfer.download(request);
   if (rc == kErrRestRefused) {
     // The server cannot resume: fetch the whole file instead.
@@ -283,6 +294,7 @@ int CliJobs::upload(FtpSession& session) {
   if (status_) session.ui().call([this] { status_->beginTransfer(); });
   DataTransfer transfer(session.connection(), status_);
   TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
+  textRequest(session, request);
   int rc = transfer.upload(request);
   if (rc == kErrAppendRefused) {
     // The server will not append (its message is in the log): send the

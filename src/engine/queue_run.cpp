@@ -190,6 +190,7 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
     sendType();
     beginTransfer();
     TransferRequest request{*remote, localPath, state.resumeOffset, state.transferSize};
+    asciiRequest(request);
     result = transfer_.download(request);
     if (result == kErrRestRefused) {
       // The server cannot resume: fetch the whole file instead.
@@ -293,6 +294,7 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
     sendType();
     beginTransfer();
     TransferRequest request{*remote, item.sourcePath, state.resumeOffset, state.transferSize};
+    asciiRequest(request);
     result = transfer_.upload(request);
     if (result == kErrAppendRefused) {
       // The server will not append (its message is in the log): send the
@@ -467,6 +469,17 @@ void QueueRun::sendType() {
   const char letter = state.autoType;
   if (letter != state.lastTypeSent.load() && session_.connection().setType(letter)) {
     state.lastTypeSent = letter;
+  }
+}
+
+void QueueRun::asciiRequest(TransferRequest& request) {
+  SessionRunState& state = session_.runState();
+  request.asciiText = state.lastTypeSent == 'A';
+  // Text changes length on the way, so a byte offset of the local file says
+  // nothing about the server's: such a file travels whole.
+  if (request.asciiText) {
+    state.resumeOffset = 0;
+    request.resumeOffset = 0;
   }
 }
 

@@ -85,6 +85,8 @@ class QueueRun {
   char decideType(std::u16string_view path);
   // TYPE, only when the letter differs from the one the server has.
   void sendType();
+  // Marks a transfer that runs in TYPE A, whose line ends are converted.
+  void asciiRequest(TransferRequest& request);
   void beginTransfer();
   void endTransfer();
   // After a failed transfer: whether the control connection is gone (the

@@ -90,7 +90,7 @@ TEST_F(QueueRunScripted, TypeIsSentOnlyWhenItChangesAndTextNamesTravelAsAscii) {
   EXPECT_EQ(commandsStartingWith(*server, "TYPE"),
             (std::vector<std::string>{"TYPE I", "TYPE A", "TYPE I"}));
   EXPECT_EQ(readFileBytes(dir / "a.bin"), "aaa");
-  EXPECT_EQ(readFileBytes(dir / "notes.TXT"), "text\r\n");
+  EXPECT_EQ(readFileBytes(dir / "notes.TXT"), "text\n");  // ASCII: this system's line ends
   EXPECT_EQ(readFileBytes(dir / "c.bin"), "c");
   EXPECT_TRUE(rig.queueItems().empty());
   EXPECT_EQ(rig.count(u"파일 받기 시작 /home/u/b.bin\n", LogColor::Blue), 1);
@@ -137,7 +137,7 @@ TEST_F(QueueRunScripted, UnansweredPromptResumesWhenPossibleAndOverwritesOtherwi
   EXPECT_EQ(commandsStartingWith(*server, "REST"), (std::vector<std::string>{"REST 4"}));
   EXPECT_EQ(readFileBytes(dir / "big.bin"), big);
   EXPECT_EQ(readFileBytes(dir / "same.bin"), same);
-  EXPECT_EQ(readFileBytes(dir / "notes.txt"), text);
+  EXPECT_EQ(readFileBytes(dir / "notes.txt"), "line1\nline2\n");  // ASCII: local line ends
   EXPECT_EQ(rig.count(summary(3, 0), LogColor::Blue), 1);
 }
 
@@ -374,6 +374,25 @@ TEST_F(QueueRunScripted, RefusedAppendSendsTheWholeFileInstead) {
   EXPECT_EQ(rig.count(summary(0, 1), LogColor::Blue), 1);
   EXPECT_EQ(rig.sink.joined().find(u"실패"), std::u16string::npos);
   EXPECT_TRUE(rig.queueItems().empty());
+}
+
+TEST_F(QueueRunScripted, AsciiUploadSendsNetworkLineEnds) {
+  auto stored = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  // A fresh session is in ASCII mode already: no TYPE is sent.
+  script.on("SIZE /home/u/notes.txt", "550 SIZE not allowed in ASCII mode.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/notes.txt", data.receiveBody(stored));
+  start(std::move(script));
+  writeFileBytes(dir / "notes.txt", "one\ntwo\n\n");
+  addUpload(dir / "notes.txt");
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(*stored, "one\r\ntwo\r\n\r\n");
+  EXPECT_EQ(rig.panes.entered, std::vector<std::u16string>{u"/home/u"});  // SIZE could not tell
+  EXPECT_EQ(rig.count(summary(0, 1), LogColor::Blue), 1);
 }
 
 TEST_F(QueueRunScripted, UploadWhoseRemoteSizeDiffersAfterwardsFails) {

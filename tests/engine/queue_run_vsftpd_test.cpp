@@ -279,6 +279,42 @@ TEST(QueueRunVsftpdStop, StoppedRunPutsTheRemotePaneBack) {
   EXPECT_EQ(rig.run(SessionJobKind::ListFolder).result, 1);
 }
 
+// Text files in ASCII mode against a server that speaks network ASCII
+// (CR LF on the wire): the local copy keeps this system's LF line ends, so
+// it is the server's file byte for byte, and so is the file sent up.
+TEST(QueueRunVsftpdText, AsciiTransfersKeepLocalLineEnds) {
+  VsftpdServer server("ascii_upload_enable=YES\nascii_download_enable=YES\n");
+  ProgramRig rig;
+  TempDir local;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of the notes\n";
+  writeFileBytes(server.rootPath() / "notes.txt", text);
+  writeFileBytes(local.path() / "readme.txt", "first\nsecond\n\nlast\n");
+  fs::create_directories(server.rootPath() / "up");
+  const fs::path downloads = local.path() / "down";
+  fs::create_directories(downloads);
+
+  rig.settings.transferMode = TransferMode::Automatic;
+  rig.settings.asciiFile = u"txt";
+  logOn(rig, server);
+  const std::u16string root = fromUtf8(server.remoteRoot());
+  rig.onUi([&] {
+    rig.local.showFolder(widePath(local.path()));
+    rig.queue->AddDownload(root + u"/notes.txt", fromUtf8(std::to_string(text.size())),
+                           widePath(downloads), false);
+    rig.queue->AddUpload(widePath(local.path() / "readme.txt"), u"22", root + u"/up", false);
+  });
+  ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
+
+  EXPECT_TRUE(redLines(rig).empty()) << toUtf8(redLines(rig));
+  EXPECT_NE(rig.sink.joined().find(u"Opening ASCII mode"), std::u16string::npos);
+  EXPECT_TRUE(readFileBytes(downloads / "notes.txt") == text);
+  EXPECT_EQ(fs::file_size(downloads / "notes.txt"), text.size());
+  EXPECT_EQ(readFileBytes(server.rootPath() / "up" / "readme.txt"), "first\nsecond\n\nlast\n");
+  EXPECT_EQ(
+      rig.count(u"1 개 파일이 다운로드 됐고,  1 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
+}
+
 struct Mode {
   const char* name;
   bool passive;
@@ -289,7 +325,9 @@ class QueueRunVsftpd : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
   const Mode mode = GetParam();
-  VsftpdServer server;
+  // Text files travel in ASCII mode; the server converts line ends as the
+  // protocol has it, so they arrive byte for byte like everything else.
+  VsftpdServer server("ascii_upload_enable=YES\nascii_download_enable=YES\n");
   const fs::path serverRoot = server.rootPath();
   ProgramRig rig;
   TempDir local;
@@ -300,7 +338,7 @@ TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
   fs::create_directories(remoteTree / "nested" / "deeper");
   fs::create_directories(remoteTree / "void");
   writePatternedFile(remoteTree / "r1.bin", 300000);
-  writeFileBytes(remoteTree / "nested" / "notes.txt", "line one\r\nline two\n");
+  writeFileBytes(remoteTree / "nested" / "notes.txt", "line one\nline two\n");
   writePatternedFile(remoteTree / "nested" / "deeper" / "r3.bin", 1500000);
   writeFileBytes(remoteTree / "nested" / "empty.bin", "");
   writeFileBytes(remoteTree / "nested" / "한글 이름.bin", patterned(777, 9));
@@ -312,7 +350,7 @@ TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
   fs::create_directories(localTree / "sub" / "inner");
   fs::create_directories(localTree / "sub" / "empty");
   writePatternedFile(localTree / "u1.bin", 200001);
-  writeFileBytes(localTree / "sub" / "readme.TXT", "upload text\r\n");
+  writeFileBytes(localTree / "sub" / "readme.TXT", "upload text\n");
   writePatternedFile(localTree / "sub" / "inner" / "u3.bin", 900000);
   writePatternedFile(local.path() / "single-up.bin", 4096);
   const fs::path downloads = local.path() / "down";
