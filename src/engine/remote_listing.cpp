@@ -79,17 +79,20 @@ void RemoteOperations::storeEditedRows() {
 // --- Folder change --------------------------------------------------------------
 
 int RemoteOperations::changeRemoteFolder(std::u16string_view target) {
-  if (!session_.connected()) return 1;
-  int outcome = 0;
-  if (relative()) {
-    outcome = changeRelative(target);
-  } else if (std::optional<std::string> path = wire(target)) {
-    outcome = session_.connection().changeFolder(*path) ? 1 : commandFailure();
-  }
+  const int outcome = tryChangeRemoteFolder(target);
   if (outcome > 0) return outcome;
   logRed(str::kRemoteChangeFolderFailed);
   failBeep();
   return outcome;
+}
+
+int RemoteOperations::tryChangeRemoteFolder(std::u16string_view target) {
+  if (!session_.connected()) return 1;
+  if (relative()) return changeRelative(target);
+  if (std::optional<std::string> path = wire(target)) {
+    return session_.connection().changeFolder(*path) ? 1 : commandFailure();
+  }
+  return 0;
 }
 
 int RemoteOperations::changeRelative(std::u16string_view target) {

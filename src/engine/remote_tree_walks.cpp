@@ -8,6 +8,7 @@
 #include "engine/remote_operations.h"
 #include "engine/remote_path.h"
 #include "engine/remote_search_sink.h"
+#include "engine/remote_walk_guard.h"
 #include "engine/session_log.h"
 #include "engine/text_pattern.h"
 #include "res/strings_remote.h"
@@ -48,6 +49,7 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
   if (rc <= 0) return rc;
 
   int depth = 0;
+  RemoteWalkGuard guard(limits_);
   std::unordered_set<std::u16string> entered;       // folders gone into
   std::unordered_set<std::u16string> deletedFiles;  // files DELE accepted
   for (;;) {
@@ -73,13 +75,14 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
       }
       const std::u16string path = joinRemotePath(folder, row.name);
       if (row.mayEnter()) {
-        if (depth >= limits_.maxDepth) {
+        const RemoteWalkGuard::Verdict verdict = guard.admit(depth + 1, 0);
+        if (verdict == RemoteWalkGuard::Verdict::TooDeep) {
           logRed(fillPattern(str::kRemoteTreeTooDeep, {std::u16string_view(path)}));
           return 0;
         }
         // A folder that is still listed after it was removed would be
         // entered for ever.
-        if (entered.size() >= limits_.maxFolders || !entered.insert(path).second) {
+        if (verdict != RemoteWalkGuard::Verdict::Enter || !entered.insert(path).second) {
           logRed(fillPattern(str::kRemoteTreeRepeat, {std::u16string_view(path)}));
           return 0;
         }
@@ -122,7 +125,7 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
 struct RemoteOperations::SearchState {
   std::unordered_set<std::u16string> requested;  // paths asked for
   std::unordered_set<std::u16string> reported;   // folders as the listing named them
-  std::size_t folders = 0;
+  RemoteWalkGuard guard;
 };
 
 int RemoteOperations::searchServer() {
@@ -134,6 +137,7 @@ int RemoteOperations::searchServer() {
   });
 
   SearchState state;
+  state.guard.setLimits(limits_);
   walkSearchFolder(state, remembered, 0, 0);
 
   std::u16string now;
@@ -150,8 +154,15 @@ bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string
                                         int links) {
   // Seen before under this very path: nothing new below it.
   if (!state.requested.insert(path).second) return true;
-  if (++state.folders > limits_.maxFolders) return false;
-  if (changeRemoteFolder(path) <= 0 || listRemoteFolder(path) <= 0) return false;
+  // Servers that name folders by the links that led there make a cycle look
+  // like an endless tree; depth and links followed bound it.
+  switch (state.guard.admit(depth, links)) {
+    case RemoteWalkGuard::Verdict::Enter: break;
+    case RemoteWalkGuard::Verdict::TooManyFolders: return false;
+    default: return true;
+  }
+  if (changeRemoteFolder(path) <= 0) return false;
+  if (listRemoteFolder(path) <= 0) return false;
 
   RemoteFolderModel& remote = links_.remote;
   std::u16string reported;
@@ -170,10 +181,6 @@ bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string
   if (!state.reported.insert(reported).second) return true;
 
   for (const auto& [child, isLink] : children) {
-    // Servers that name folders by the links that led there make a cycle
-    // look like an endless tree; depth and links followed bound it.
-    if (depth + 1 > limits_.maxDepth) continue;
-    if (isLink && links + 1 > limits_.maxLinksFollowed) continue;
     if (!walkSearchFolder(state, child, depth + 1, links + (isLink ? 1 : 0))) return false;
   }
   return true;
