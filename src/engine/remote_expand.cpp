@@ -58,6 +58,23 @@ bool RemoteOperations::loopsBack(const ExpandedFolder& folder,
   return false;
 }
 
+bool RemoteOperations::cachedAsLink(const std::u16string& path) {
+  const RemoteParent split = splitRemoteParent(path);
+  if (split.child.empty()) return false;
+  bool link = false;
+  ui([&] {
+    std::vector<RemoteRow> rows;
+    if (!links_.remote.cache().LookupFolder(split.parent, rows, links_.types, {})) return;
+    for (const RemoteRow& row : rows) {
+      if (row.name == split.child) {
+        link = row.isLink();
+        break;
+      }
+    }
+  });
+  return link;
+}
+
 bool RemoteOperations::expandDownloadFolder() {
   RemoteFolderModel& remote = links_.remote;
   LocalFolderModel& local = links_.local;
@@ -125,7 +142,24 @@ bool RemoteOperations::expandDownloadFolder() {
     return true;
   }
 
-  if (!enterRemoteFolder(remotePath)) return false;
+  // Links are listed like folders. One that cannot be entered is a link to
+  // a file, and is fetched as one.
+  if (folderInWalk.viaLink || cachedAsLink(remotePath)) {
+    if (tryChangeRemoteFolder(remotePath) <= 0) {
+      if (session_.connection().aborted()) return false;
+      logBlue(fillPattern(str::kExpandLinkAsFile, {std::u16string_view(remotePath)}));
+      ui([&] {
+        PendingTransfer next;
+        queue.FinishCurrent(&next);
+        queue.AddDownloadAtHead(current.item.sourcePath, u"", current.item.destinationFolder,
+                                false);
+      });
+      return true;
+    }
+    if (listRemoteFolder(remotePath) <= 0) return false;
+  } else if (!enterRemoteFolder(remotePath)) {
+    return false;
+  }
 
   // A link back to this folder or to one above it would fetch the same tree
   // again inside itself, for ever.

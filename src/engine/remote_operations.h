@@ -122,7 +122,8 @@ class RemoteOperations {
   // The folders a queued folder brings along are walked with the bounds of
   // the other walks: a link back to a folder above it is skipped (red line),
   // and a folder too deep, behind too many links or past the walk's folder
-  // count is marked failed (red line, counted) while the run goes on.
+  // count is marked failed (red line, counted) while the run goes on. A link
+  // that cannot be entered is a link to a file: it is queued as a file.
   bool expandDownloadFolder();
   // Upload: the local pane shows the folder, the remote pane enters the
   // destination, MKD <name> (550: already there), enters it and puts the
@@ -132,8 +133,10 @@ class RemoteOperations {
  private:
   struct SearchState;
   // One folder of the search walk and, depth first, everything below it.
-  // false ends the whole walk.
-  bool walkSearchFolder(SearchState& state, const std::u16string& path, int depth, int links);
+  // false ends the whole walk. A link that cannot be entered is a file, and
+  // is passed over.
+  bool walkSearchFolder(SearchState& state, const std::u16string& path, int depth, int links,
+                        bool viaLink);
 
   // What the folder expansion knows of a queued folder it brought along.
   struct ExpandedFolder {
@@ -146,6 +149,9 @@ class RemoteOperations {
   // Whether a folder whose server name is `reported` is the folder itself or
   // one of those above it in the walk (a link loop).
   bool loopsBack(const ExpandedFolder& folder, const std::u16string& reported) const;
+  // Whether the cached listing of the folder holding `path` shows it as a
+  // symbolic link.
+  bool cachedAsLink(const std::u16string& path);
   // The folder change without the log line and beep of a failure.
   int tryChangeRemoteFolder(std::u16string_view target);
 

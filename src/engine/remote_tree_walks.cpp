@@ -66,7 +66,7 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
 
     bool descended = false;
     for (const RemoteRow& row : rows) {
-      if (isDotEntry(row.name) || row.isLink()) continue;
+      if (isDotEntry(row.name)) continue;
       // A name that is a path of its own would make the command reach
       // outside the folder being deleted.
       if (!isOneElement(row.name, folder)) {
@@ -74,7 +74,10 @@ int RemoteOperations::deleteTree(std::u16string_view start) {
         return 0;
       }
       const std::u16string path = joinRemotePath(folder, row.name);
-      if (row.mayEnter()) {
+      // A symbolic link is an entry of this folder like a file, whatever it
+      // points to: DELE removes the link and leaves its target alone. Going
+      // into a link to a folder would delete what lies outside this tree.
+      if (row.mayEnter() && !row.isLink()) {
         const RemoteWalkGuard::Verdict verdict = guard.admit(depth + 1, 0);
         if (verdict == RemoteWalkGuard::Verdict::TooDeep) {
           logRed(fillPattern(str::kRemoteTreeTooDeep, {std::u16string_view(path)}));
@@ -138,7 +141,7 @@ int RemoteOperations::searchServer() {
 
   SearchState state;
   state.guard.setLimits(limits_);
-  walkSearchFolder(state, remembered, 0, 0);
+  walkSearchFolder(state, remembered, 0, 0, false);
 
   std::u16string now;
   ui([&] {
@@ -151,7 +154,7 @@ int RemoteOperations::searchServer() {
 }
 
 bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string& path, int depth,
-                                        int links) {
+                                        int links, bool viaLink) {
   // Seen before under this very path: nothing new below it.
   if (!state.requested.insert(path).second) return true;
   // Servers that name folders by the links that led there make a cycle look
@@ -161,7 +164,13 @@ bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string
     case RemoteWalkGuard::Verdict::TooManyFolders: return false;
     default: return true;
   }
-  if (changeRemoteFolder(path) <= 0) return false;
+  // Links are listed like folders; one that cannot be entered is a file,
+  // searched by its name already.
+  if (viaLink) {
+    if (tryChangeRemoteFolder(path) <= 0) return true;
+  } else if (changeRemoteFolder(path) <= 0) {
+    return false;
+  }
   if (listRemoteFolder(path) <= 0) return false;
 
   RemoteFolderModel& remote = links_.remote;
@@ -181,7 +190,7 @@ bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string
   if (!state.reported.insert(reported).second) return true;
 
   for (const auto& [child, isLink] : children) {
-    if (!walkSearchFolder(state, child, depth + 1, links + (isLink ? 1 : 0))) return false;
+    if (!walkSearchFolder(state, child, depth + 1, links + (isLink ? 1 : 0), isLink)) return false;
   }
   return true;
 }

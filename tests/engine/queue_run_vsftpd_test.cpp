@@ -315,6 +315,53 @@ TEST(QueueRunVsftpdText, AsciiTransfersKeepLocalLineEnds) {
       rig.count(u"1 개 파일이 다운로드 됐고,  1 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
 }
 
+// Links in a queued folder: a link to a file is fetched as a file, a link
+// to a folder as a folder, and a link back up (again -> .) is skipped with a
+// line that says where, instead of nesting the folder in itself without end.
+TEST(QueueRunVsftpdLinks, FolderDownloadFollowsLinksAndStopsAtLoops) {
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative paths" : "full paths");
+    VsftpdServer server;
+    ProgramRig rig;
+    TempDir local;
+    const fs::path root = server.rootPath();
+    writeFileBytes(root / "target.bin", "target");
+    fs::create_directories(root / "tdir");
+    writeFileBytes(root / "tdir" / "t.bin", "in tdir");
+    fs::create_directories(root / "linked");
+    writeFileBytes(root / "linked" / "data.bin", "data");
+    fs::create_symlink("../target.bin", root / "linked" / "file-link");
+    fs::create_symlink("../tdir", root / "linked" / "folder-link");
+    fs::create_symlink(".", root / "linked" / "again");
+    const fs::path downloads = local.path() / "down";
+    fs::create_directories(downloads);
+
+    rig.settings.relative = relative;
+    logOn(rig, server);
+    const std::u16string remoteRoot = fromUtf8(server.remoteRoot());
+    rig.onUi([&] {
+      rig.local.showFolder(widePath(local.path()));
+      rig.queue->AddDownload(remoteRoot + u"/linked", u"", widePath(downloads), true);
+    });
+    ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
+
+    const fs::path got = downloads / "linked";
+    EXPECT_EQ(readFileBytes(got / "data.bin"), "data");
+    EXPECT_EQ(readFileBytes(got / "file-link"), "target");
+    EXPECT_EQ(readFileBytes(got / "folder-link" / "t.bin"), "in tdir");
+    EXPECT_FALSE(fs::exists(got / "again"));
+    EXPECT_EQ(toUtf8(redLines(rig)),
+              toUtf8(u"위쪽 폴더로 되돌아가는 링크라 폴더 받기에서 건너뜁니다: " + remoteRoot +
+                     u"/linked/again\n"));
+    EXPECT_EQ(
+        rig.count(u"3 개 파일이 다운로드 됐고,  0 개 파일이 업로드 됐습니다.\n", LogColor::Blue),
+        1);
+    bool queueEmpty = false;
+    rig.onUi([&] { queueEmpty = rig.queue->empty(); });
+    EXPECT_TRUE(queueEmpty);
+  }
+}
+
 struct Mode {
   const char* name;
   bool passive;

@@ -205,10 +205,31 @@ TEST(RemoteSearchWalk, ServersThatNameFoldersByTheirLinksAreBoundedByLinksFollow
   EXPECT_EQ(rig.path(), u"/s");
 }
 
+TEST(RemoteSearchWalk, ALinkThatCannotBeEnteredIsPassedOver) {
+  VirtualTree tree;
+  tree.folder("/s");
+  tree.file("/t.txt");
+  tree.link("/s/a", "/t.txt");     // a link to a file: CWD fails
+  tree.link("/s/a2", "/nowhere");  // a dangling link: CWD fails too
+  tree.folder("/s/b");
+  tree.file("/s/b/x.txt");
+  ScriptedFtpServer server(tree.script());
+  OpsRig rig;
+  ASSERT_TRUE(rig.logIn(server.port()));
+  standIn(rig, u"/s");
+  rig.ui.call([&] { rig.remote->setSearchWord(u"x"); });
+  EXPECT_EQ(rig.run(Kind::SearchServer).result, 1);
+  EXPECT_EQ(rig.search.matches, Strings{"/s/b|x.txt"});
+  EXPECT_EQ(rig.search.finished, 1);
+  EXPECT_EQ(rig.path(), u"/s");
+  EXPECT_TRUE(rig.redLines().empty());
+}
+
 TEST(RemoteSearchWalk, AFolderThatCannotBeEnteredEndsTheWalk) {
   VirtualTree tree;
   tree.folder("/s");
-  tree.link("/s/a", "/nowhere");  // CWD fails
+  tree.folder("/s/a");
+  tree.unenterable.insert("/s/a");  // CWD fails
   tree.folder("/s/b");
   tree.file("/s/b/x.txt");
   ScriptedFtpServer server(tree.script());
