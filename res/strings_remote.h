@@ -24,6 +24,8 @@ inline constexpr std::u16string_view kRemoteMoveEntry = u"이동 %s --> %s\n";
 // Guards of the tree walks and the folder expansions
 inline constexpr std::u16string_view kRemoteUnsafeName =
     u"로컬 경로로 쓸 수 없는 이름이라 건너뜁니다: %s\n";
+inline constexpr std::u16string_view kRemoteInexactName =
+    u"이름을 서버의 글자 그대로 나타낼 수 없어 건너뜁니다: %s\n";
 inline constexpr std::u16string_view kRemoteTreeRepeat =
     u"지운 항목이 목록에 다시 나타나 폴더 삭제를 멈춥니다: %s\n";
 inline constexpr std::u16string_view kRemoteTreeOddName =

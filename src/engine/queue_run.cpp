@@ -144,8 +144,11 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
   splitRemoteFilePath(item.sourcePath, remoteFolder, name);
   // A queued remote name such as ".." would put the file outside the chosen
   // folder: refuse it before anything is sent or written.
-  if (!isSafeLocalName(name)) {
-    log.append(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(item.sourcePath)}),
+  // A name read with bytes the code page does not hold would fetch another
+  // file, or several files into one.
+  if (!isSafeLocalName(name) || !isExactRemoteName(item.sourcePath)) {
+    log.append(fillPattern(isSafeLocalName(name) ? str::kRemoteInexactName : str::kRemoteUnsafeName,
+                           {std::u16string_view(item.sourcePath)}),
                LogColor::Red);
     ++state.downloadFailures;
     markFailed(item.id);

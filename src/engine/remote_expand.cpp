@@ -108,8 +108,9 @@ bool RemoteOperations::expandDownloadFolder() {
   // The folder's name becomes a local folder: checked before anything
   // happens, so that the item stays queued and is marked failed.
   const std::u16string name = remoteLeafName(remotePath);
-  if (!isSafeLocalName(name)) {
-    logRed(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(remotePath)}));
+  if (!isSafeLocalName(name) || !isExactRemoteName(remotePath)) {
+    logRed(fillPattern(isSafeLocalName(name) ? str::kRemoteInexactName : str::kRemoteUnsafeName,
+                       {std::u16string_view(remotePath)}));
     return false;
   }
 
@@ -192,7 +193,7 @@ bool RemoteOperations::expandDownloadFolder() {
   std::error_code error;
   std::filesystem::create_directory(std::filesystem::path(toUtf8(target)), error);
 
-  std::vector<std::u16string> skipped;
+  std::vector<std::pair<std::u16string, std::u16string_view>> skipped;  // path, why
   std::vector<std::pair<std::u16string, bool>> subfolders;  // queued path, listed as a link
   ui([&] {
     local.showFolder(target);
@@ -202,7 +203,11 @@ bool RemoteOperations::expandDownloadFolder() {
       if (it->name == u"." || it->name == u"..") continue;
       const std::u16string path = joinRemotePath(folder, it->name);
       if (!isSafeLocalName(it->name)) {
-        skipped.push_back(path);
+        skipped.emplace_back(path, str::kRemoteUnsafeName);
+        continue;
+      }
+      if (!isExactRemoteName(it->name)) {
+        skipped.emplace_back(path, str::kRemoteInexactName);
         continue;
       }
       if (queue.AddDownloadAtHead(path, it->sizeText, target, it->mayEnter()) && it->mayEnter()) {
@@ -219,7 +224,7 @@ bool RemoteOperations::expandDownloadFolder() {
     expanded_[expandKey(path, target)] = std::move(child);
   }
   for (auto it = skipped.rbegin(); it != skipped.rend(); ++it) {
-    logRed(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(*it)}));
+    logRed(fillPattern(it->second, {std::u16string_view(it->first)}));
   }
   run.listingBusy = false;
   return true;

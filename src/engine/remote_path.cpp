@@ -100,6 +100,10 @@ std::u16string remoteLeafName(std::u16string_view path) {
   return std::u16string(cut == npos ? path : path.substr(cut + 1));
 }
 
+bool isExactRemoteName(std::u16string_view name) {
+  return name.find(u'\uFFFD') == npos;
+}
+
 bool isSafeLocalName(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..") return false;
   return name.find_first_of(std::u16string_view(u"/\0", 2)) == npos;

@@ -58,4 +58,10 @@ std::u16string remoteLeafName(std::u16string_view path);
 // backslash is an ordinary character of a local name here.
 bool isSafeLocalName(std::u16string_view name);
 
+// Whether a name read from a listing stands for the server's bytes exactly.
+// Bytes that were not valid in the session's code page were read as U+FFFD:
+// such a name, sent back, names another file or none, and several of them
+// would land on one local file.
+bool isExactRemoteName(std::u16string_view name);
+
 }  // namespace velkaro

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/local_folder_model.h"
 #include "engine/queue_run_model_panes.h"
@@ -360,6 +361,43 @@ TEST(QueueRunVsftpdLinks, FolderDownloadFollowsLinksAndStopsAtLoops) {
     rig.onUi([&] { queueEmpty = rig.queue->empty(); });
     EXPECT_TRUE(queueEmpty);
   }
+}
+
+// Names whose bytes are not valid UTF-8 are read with U+FFFD in their place.
+// Sent back that way they name another file (here one whose name really
+// holds U+FFFD), so several remote files would land on one local file: each
+// is skipped with a line that names it.
+TEST(QueueRunVsftpdNames, NamesThatCannotBeReadExactlyAreSkipped) {
+  VsftpdServer server;
+  ProgramRig rig;
+  TempDir local;
+  const fs::path remoteTree = server.rootPath() / "enc";
+  fs::create_directories(remoteTree);
+  writeFileBytes(remoteTree / "a\xff.bin", "first");
+  writeFileBytes(remoteTree / "a\xfe.bin", "second");
+  writeFileBytes(remoteTree / "a\xef\xbf\xbd.bin", "third");
+  writeFileBytes(remoteTree / "ok.bin", "fine");
+  const fs::path downloads = local.path() / "down";
+  fs::create_directories(downloads);
+
+  logOn(rig, server);  // UTF-8 names
+  const std::u16string root = fromUtf8(server.remoteRoot());
+  rig.onUi([&] {
+    rig.local.showFolder(widePath(local.path()));
+    rig.queue->AddDownload(root + u"/enc", u"", widePath(downloads), true);
+  });
+  ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(downloads / "enc"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"ok.bin"});
+  EXPECT_EQ(readFileBytes(downloads / "enc" / "ok.bin"), "fine");
+  const std::u16string skipped =
+      u"이름을 서버의 글자 그대로 나타낼 수 없어 건너뜁니다: " + root + u"/enc/a\uFFFD.bin\n";
+  EXPECT_EQ(rig.count(skipped, LogColor::Red), 3) << toUtf8(redLines(rig));
+  EXPECT_EQ(
+      rig.count(u"1 개 파일이 다운로드 됐고,  0 개 파일이 업로드 됐습니다.\n", LogColor::Blue), 1);
 }
 
 struct Mode {
