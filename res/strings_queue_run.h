@@ -13,6 +13,9 @@ inline constexpr std::u16string_view kUploadFailed = u"파일 올리기 실패\n
 inline constexpr std::u16string_view kLocalFileCreateFailed = u"로컬 파일을 생성할 수 없습니다.\n";
 inline constexpr std::u16string_view kLocalFileOpenFailed = u"로컬 파일을 열 수 없습니다.\n";
 inline constexpr std::u16string_view kMakeFolderFailed = u"폴더 만들기 오류\n";
+// After an upload the server reports another size than the local file's.
+inline constexpr std::u16string_view kUploadSizeMismatch =
+    u"올린 파일의 크기가 다릅니다 (서버 %d 바이트, 로컬 %d 바이트).\n";
 // Summary at the end of a run (the double blank after the comma is the
 // table's own).
 inline constexpr std::u16string_view kRunSummary =

@@ -8,6 +8,7 @@
 #include "cli/cli_text.h"
 #include "engine/data_transfer.h"
 #include "engine/listing_parser.h"
+#include "engine/remote_file_size.h"
 #include "engine/remote_path.h"
 #include "engine/session_error.h"
 #include "engine/session_log.h"
@@ -156,6 +157,16 @@ void CliJobs::sendType(FtpSession& session, char letter) {
   }
 }
 
+void CliJobs::textRequest(FtpSession& session, TransferRequest& request) {
+  SessionRunState& state = session.runState();
+  // TYPE A converts line ends, so a byte offset cannot be resumed from.
+  request.asciiText = state.lastTypeSent == 'A';
+  if (request.asciiText) {
+    state.resumeOffset = 0;
+    request.resumeOffset = 0;
+  }
+}
+
 void CliJobs::failed(FtpSession& session, const std::string& what, int code) {
   // RETR, APPE and REST refusals log their own message already.
   if (code != kErrRetrRefused && code != kErrAppendRefused && code != kErrRestRefused) {
@@ -215,6 +226,7 @@ int CliJobs::download(FtpSession& session) {
   if (status_) session.ui().call([this] { status_->beginTransfer(); });
   DataTransfer transfer(session.connection(), status_);
   TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
+  textRequest(session, request);
   int rc = transfer.download(request);
   if (rc == kErrRestRefused) {
     // The server cannot resume: fetch the whole file instead.
@@ -296,10 +308,31 @@ int CliJobs::upload(FtpSession& session) {
   sendType(session, type);
   if (status_) session.ui().call([this] { status_->beginTransfer(); });
   DataTransfer transfer(session.connection(), status_);
-  int rc = transfer.upload({*remote, plan_.localPath, state.resumeOffset, state.transferSize});
+  TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
+  textRequest(session, request);
+  int rc = transfer.upload(request);
+  if (rc == kErrAppendRefused) {
+    // The server will not append (its message is in the log): send the
+    // whole file instead.
+    console_.message("the server refuses to append; sending the whole file");
+    state.resumeOffset = 0;
+    request.resumeOffset = 0;
+    rc = transfer.upload(request);
+  }
   if (rc != 0) {
     failed(session, "put " + toUtf8(remotePath), rc);
     return rc < 0 ? rc : 0;
+  }
+  // Where the server can tell, its copy must have the local file's size (in
+  // binary mode; ASCII changes line ends).
+  if (state.lastTypeSent == 'I') {
+    const RemoteFileSize there = queryRemoteFileSize(session.connection(), *remote);
+    if (there.kind == RemoteFileSize::Kind::Known && there.bytes != *localSize) {
+      console_.message("put " + toUtf8(remotePath) + ": the server holds " +
+                       std::to_string(there.bytes) + " bytes, the local file has " +
+                       std::to_string(*localSize));
+      return 0;
+    }
   }
   return 1;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_transfer.h"
 #include "engine/ftp_session.h"
 #include "store/remote_row.h"
 
@@ -68,6 +69,8 @@ class CliJobs {
   // TYPE when the letter differs from the one the server has.
   void sendType(FtpSession& session, char letter);
   char typeFor(FtpSession& session, std::u16string_view path);
+  // Marks a transfer that runs in TYPE A (line ends converted, no resume).
+  void textRequest(FtpSession& session, TransferRequest& request);
   void failed(FtpSession& session, const std::string& what, int code);
 
   Console& console_;

@@ -5,6 +5,7 @@
 #include "engine/data_endpoint.h"
 #include "engine/file64.h"
 #include "engine/ftp_connection.h"
+#include "engine/line_ends.h"
 #include "engine/session_error.h"
 #include "engine/transfer_progress.h"
 #include "engine/transfer_status.h"
@@ -230,15 +231,30 @@ int DataTransfer::download(const TransferRequest& request) {
   BlockingSocket& data = conn_.dataSocket();
   ProgressMeter meter(ProgressMeter::Direction::Download, offset, expected, progressClockMs());
   long received = 0;
+  NetworkToLocalText text;
+  std::string converted;
   while (!conn_.aborted()) {
     received = data.receiveSome(buffer.get(), kBufferSize);
     if (received <= 0) break;
-    if (!file.write(buffer.get(), static_cast<std::size_t>(received))) {
+    std::string_view piece(buffer.get(), static_cast<std::size_t>(received));
+    if (request.asciiText) {
+      converted.clear();
+      text.convert(piece.data(), piece.size(), converted);
+      piece = converted;
+    }
+    if (!piece.empty() && !file.write(piece.data(), piece.size())) {
       closeData();
       file.close();
       return fail(kErrLocalFileIo);
     }
     report(meter.step(static_cast<std::size_t>(received), progressClockMs()));
+  }
+  converted.clear();
+  text.finish(converted);  // a CR that ended the stream
+  if (!converted.empty() && !file.write(converted.data(), converted.size())) {
+    closeData();
+    file.close();
+    return fail(kErrLocalFileIo);
   }
   closeData();
   // A failing close may mean the last bytes never reached the disk.
@@ -293,6 +309,7 @@ int DataTransfer::upload(const TransferRequest& request) {
   ProgressMeter meter(ProgressMeter::Direction::Upload, offset, expected, progressClockMs());
   std::uint64_t transferred = offset;
   bool incomplete = false;
+  std::string converted;
   do {
     if (conn_.aborted()) break;
     const std::int64_t count = file.read(buffer.get(), kBufferSize);
@@ -306,7 +323,13 @@ int DataTransfer::upload(const TransferRequest& request) {
       if (transferred != expected) incomplete = true;
       break;
     }
-    if (data.sendAll(buffer.get(), static_cast<std::size_t>(count)) < 0) {
+    std::string_view piece(buffer.get(), static_cast<std::size_t>(count));
+    if (request.asciiText) {
+      converted.clear();
+      localToNetworkText(piece.data(), piece.size(), converted);
+      piece = converted;
+    }
+    if (data.sendAll(piece.data(), piece.size()) < 0) {
       const int code = data.errorCode();
       closeData();
       file.close();

@@ -27,6 +27,9 @@ struct TransferRequest {
   std::u16string localPath;
   std::uint64_t resumeOffset = 0;  // 0: the whole file
   std::uint64_t expectedSize = 0;  // size of the whole file
+  // TYPE A is in force: line ends are converted (line_ends.h). Such a
+  // transfer is never resumed by byte offset.
+  bool asciiText = false;
 };
 
 class DataTransfer {

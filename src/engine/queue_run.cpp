@@ -9,6 +9,7 @@
 #include "engine/local_folder_model.h"
 #include "engine/power_off.h"
 #include "engine/queue_run_panes.h"
+#include "engine/remote_file_size.h"
 #include "engine/remote_path.h"
 #include "engine/session_error.h"
 #include "engine/session_host.h"
@@ -42,13 +43,13 @@ std::u16string afterLast(std::u16string_view path, char16_t sep) {
 
 // The name part of a remote path as the rename dialog may have edited it.
 std::u16string remoteNameOf(std::u16string_view path) {
-  return afterLast(path, path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/');
+  return afterLast(path, remoteSeparator(path));
 }
 
 }  // namespace
 
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name) {
-  const char16_t sep = path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/';
+  const char16_t sep = remoteSeparator(path);
   const std::size_t pos = path.rfind(sep);
   if (pos == std::u16string_view::npos) {
     folder.clear();
@@ -141,10 +142,13 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
 
   std::u16string remoteFolder, name;
   splitRemoteFilePath(item.sourcePath, remoteFolder, name);
-  // A queued remote name such as ".." or "a\\b" would put the file outside
-  // the chosen folder: refuse it before anything is sent or written.
-  if (!isSafeLocalName(name)) {
-    log.append(fillPattern(str::kRemoteUnsafeName, {std::u16string_view(item.sourcePath)}),
+  // A queued remote name such as ".." would put the file outside the chosen
+  // folder: refuse it before anything is sent or written.
+  // A name read with bytes the code page does not hold would fetch another
+  // file, or several files into one.
+  if (!isSafeLocalName(name) || !isExactRemoteName(item.sourcePath)) {
+    log.append(fillPattern(isSafeLocalName(name) ? str::kRemoteInexactName : str::kRemoteUnsafeName,
+                           {std::u16string_view(item.sourcePath)}),
                LogColor::Red);
     ++state.downloadFailures;
     markFailed(item.id);
@@ -189,6 +193,7 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
     sendType();
     beginTransfer();
     TransferRequest request{*remote, localPath, state.resumeOffset, state.transferSize};
+    asciiRequest(request);
     result = transfer_.download(request);
     if (result == kErrRestRefused) {
       // The server cannot resume: fetch the whole file instead.
@@ -252,20 +257,34 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   log.append(fillPattern(str::kUploadStart, {std::u16string_view(item.sourcePath)}),
              LogColor::Blue);
   const char type = decideType(item.sourcePath);
+  // The type goes first: servers answer SIZE in binary mode.
+  sendType();
 
-  if (std::optional<std::u16string> sizeText = panes.remoteSizeText(name)) {
-    const std::uint64_t remoteSize = static_cast<std::uint64_t>(queueSizeValue(*sizeText));
-    const bool resumePossible = remoteSize < *localSize && type != 'A';
+  std::optional<std::string> remote = session_.toWire(settings.relative ? name : remotePath);
+  if (!remote) {
+    ++state.uploadFailures;
+    log.append(str::kUploadFailed, LogColor::Red);
+    markFailed(item.id);
+    log.beep(BeepKind::Exclamation);
+    return Next::Item;
+  }
+  // Whether the file is there, and how much of it, is asked of the server
+  // for this very name now: rows listed earlier may name another file
+  // ("REPORT.BIN") or predate an upload of this run.
+  const RemoteTarget there = remoteTarget(remoteFolder, name, *remote);
+  if (there.exists) {
+    const bool resumePossible = there.size && *there.size < *localSize && type != 'A';
     FileExistsAnswer answer =
         askFileExists(uploadAnswer_, {name, TransferDirection::Upload, resumePossible});
     switch (answer.choice) {
       case FileExistsChoice::Rename:
         remotePath = askRename(remotePath);
         name = remoteNameOf(remotePath);
+        remote = session_.toWire(settings.relative ? name : remotePath);
         break;
       case FileExistsChoice::Resume:
         // The server appends what it lacks.
-        if (resumePossible) state.resumeOffset = remoteSize;
+        if (resumePossible) state.resumeOffset = *there.size;
         break;
       case FileExistsChoice::Skip: return Next::Item;
       default: break;
@@ -273,12 +292,21 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   }
 
   session_.requestRemoteRefresh();
-  const std::optional<std::string> remote = session_.toWire(settings.relative ? name : remotePath);
   int result = kErrBadReply;
   if (remote) {
     sendType();
     beginTransfer();
-    result = transfer_.upload({*remote, item.sourcePath, state.resumeOffset, state.transferSize});
+    TransferRequest request{*remote, item.sourcePath, state.resumeOffset, state.transferSize};
+    asciiRequest(request);
+    result = transfer_.upload(request);
+    if (result == kErrAppendRefused) {
+      // The server will not append (its message is in the log): send the
+      // whole file instead.
+      state.resumeOffset = 0;
+      request.resumeOffset = 0;
+      result = transfer_.upload(request);
+    }
+    if (result == 0 && !arrivedWhole(*remote, *localSize)) result = kErrSend;
   }
 
   if (result == 0) {
@@ -295,6 +323,40 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   endTransfer();
   if (result != 0 && connectionLost(result)) return Next::EndRun;
   return session_.connection().aborted() ? Next::EndRun : Next::Item;
+}
+
+QueueRun::RemoteTarget QueueRun::remoteTarget(const std::u16string& folder,
+                                              const std::u16string& name,
+                                              const std::string& wireName) {
+  const RemoteFileSize size = queryRemoteFileSize(session_.connection(), wireName);
+  if (size.kind == RemoteFileSize::Kind::Known) return {true, size.bytes};
+  // A 550 in binary mode means there is no such file. In ASCII mode some
+  // servers refuse SIZE with 550 too, and others do not know SIZE at all:
+  // then a fresh listing of the folder tells.
+  if (size.kind == RemoteFileSize::Kind::Missing && session_.runState().lastTypeSent == 'I') {
+    return {};
+  }
+  if (session_.connection().aborted()) return {};
+  QueueRunPanes& panes = links_.panes;
+  panes.dropCachedFolder(folder);
+  if (!panes.enterRemoteFolder(folder)) return {};
+  const std::optional<std::u16string> sizeText = panes.remoteSizeText(name);
+  if (!sizeText) return {};
+  RemoteTarget target{true, std::nullopt};
+  if (!sizeText->empty()) target.size = static_cast<std::uint64_t>(queueSizeValue(*sizeText));
+  return target;
+}
+
+bool QueueRun::arrivedWhole(const std::string& wireName, std::uint64_t localSize) {
+  // In ASCII mode the server's copy has its own line ends and size.
+  if (session_.runState().lastTypeSent != 'I') return true;
+  const RemoteFileSize size = queryRemoteFileSize(session_.connection(), wireName);
+  if (size.kind != RemoteFileSize::Kind::Known || size.bytes == localSize) return true;
+  session_.log().append(
+      fillPattern(str::kUploadSizeMismatch,
+                  {static_cast<std::int64_t>(size.bytes), static_cast<std::int64_t>(localSize)}),
+      LogColor::Red);
+  return false;
 }
 
 void QueueRun::finishRun() {
@@ -315,6 +377,7 @@ void QueueRun::finishRun() {
   afterTransferAction();
 
   if (anyDownload_) panes.refreshLocal();
+  settleStop();
   if (panes.localFolder() != startLocal_) panes.goToLocalFolder(startLocal_);
   if (!startRemote_.empty() && panes.remoteFolder() != startRemote_) {
     panes.enterRemoteFolder(startRemote_);
@@ -322,6 +385,24 @@ void QueueRun::finishRun() {
 
   log.beep(BeepKind::Default);
   state.queueRunning = false;
+}
+
+void QueueRun::settleStop() {
+  FtpConnection& connection = session_.connection();
+  if (!connection.aborted() || !connection.controlSocket().connected()) return;
+  // A stop ends the transfer at hand and leaves the rest pending; by now the
+  // run has done both. The flag would otherwise refuse the commands that put
+  // the remote pane back where the run found it.
+  connection.setAbort(false);
+  // The stopped transfer's own final reply (426, or a late 226) may still be
+  // on its way; read it now so that it is not taken for the answer to the
+  // next command.
+  const unsigned timeout = connection.timeout();
+  connection.setTimeout(kStoppedReplyWait);
+  if (connection.readReply() || !connection.replyText().empty()) {
+    connection.log().line(connection.replyText(), LogColor::Black);
+  }
+  connection.setTimeout(timeout);
 }
 
 void QueueRun::afterTransferAction() {
@@ -391,6 +472,17 @@ void QueueRun::sendType() {
   const char letter = state.autoType;
   if (letter != state.lastTypeSent.load() && session_.connection().setType(letter)) {
     state.lastTypeSent = letter;
+  }
+}
+
+void QueueRun::asciiRequest(TransferRequest& request) {
+  SessionRunState& state = session_.runState();
+  request.asciiText = state.lastTypeSent == 'A';
+  // Text changes length on the way, so a byte offset of the local file says
+  // nothing about the server's: such a file travels whole.
+  if (request.asciiText) {
+    state.resumeOffset = 0;
+    request.resumeOffset = 0;
   }
 }
 

@@ -10,6 +10,7 @@
 // UiDispatcher::call only; the transfers use the session's connection.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,11 @@ class QueueRun {
   Next downloadFile(const PendingTransfer& item);
   Next uploadFile(const PendingTransfer& item);
   void finishRun();
+  // After a stop: clears the stop once the run has acted on it, and reads
+  // the stopped transfer's final reply, so that the panes can be put back.
+  void settleStop();
+  // Seconds to wait for the final reply of a stopped transfer.
+  static constexpr unsigned kStoppedReplyWait = 2;
   void afterTransferAction();
 
   // Queue access on the UI thread. take() returns -1 when nothing is left or
@@ -60,6 +66,18 @@ class QueueRun {
   // expansion may already have moved on to the next one).
   void markFailed(std::uint64_t itemId);
 
+  // Whether an upload's target is on the server now and, when the server
+  // can tell, its size: SIZE of the exact name, else a fresh listing.
+  struct RemoteTarget {
+    bool exists = false;
+    std::optional<std::uint64_t> size;
+  };
+  RemoteTarget remoteTarget(const std::u16string& folder, const std::u16string& name,
+                            const std::string& wireName);
+  // After an upload in binary mode: whether the server's copy has the local
+  // file's size, where the server can tell. A mismatch is logged.
+  bool arrivedWhole(const std::string& wireName, std::uint64_t localSize);
+
   FileExistsAnswer askFileExists(FileExistsAnswer& kept, FileExistsQuestion question);
   std::u16string askRename(const std::u16string& path);
   // The type for this file: the automatic type of `path`, or the one the
@@ -67,6 +85,8 @@ class QueueRun {
   char decideType(std::u16string_view path);
   // TYPE, only when the letter differs from the one the server has.
   void sendType();
+  // Marks a transfer that runs in TYPE A, whose line ends are converted.
+  void asciiRequest(TransferRequest& request);
   void beginTransfer();
   void endTransfer();
   // After a failed transfer: whether the control connection is gone (the
@@ -89,8 +109,8 @@ class QueueRun {
 std::function<int(FtpSession&)> queueRunHook(QueueRunLinks links);
 
 // Path rule of the run, exposed for tests.
-// Splits a remote file path at its last separator ("\" when the path has one,
-// else "/"): an empty folder becomes the separator, a folder ending in ":"
-// gets it appended.
+// Splits a remote file path at its last separator (remoteSeparator): an
+// empty folder becomes the separator, a folder ending in ":" gets it
+// appended.
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name);
 }  // namespace velkaro

@@ -29,8 +29,12 @@ bool ModelQueueRunPanes::enterRemoteFolder(std::u16string_view path) {
 std::optional<std::u16string> ModelQueueRunPanes::remoteSizeText(std::u16string_view name) {
   std::optional<std::u16string> size;
   ui_.call([&] {
-    const int row = remote_.findRow(name);
-    if (row >= 0) size = remote_.row(row).sizeText;
+    for (const RemoteRow& row : remote_.rows()) {
+      if (row.name == name) {
+        size = row.sizeText;
+        break;
+      }
+    }
   });
   return size;
 }

@@ -23,8 +23,8 @@ class QueueRunPanes {
   // Changes the server's folder and lists it (from the cache or fresh), so
   // that the remote rows show it afterwards. false when either failed.
   virtual bool enterRemoteFolder(std::u16string_view path) = 0;
-  // The size text of the row with this name (whole name, letter case
-  // ignored); nullopt when there is no such row.
+  // The size text of the row with exactly this name (letter case included:
+  // "REPORT.BIN" is not "report.bin"); nullopt when there is no such row.
   virtual std::optional<std::u16string> remoteSizeText(std::u16string_view name) = 0;
 
   // --- Local pane

@@ -186,7 +186,7 @@ int RemoteOperations::moveSelection(u16string_view targetFolder) {
     if (index < 0) break;
     if (firstSelected < 0) firstSelected = index;
     const std::u16string source = entryServerForm(current, row.name);
-    const char16_t sep = current.find(u'\\') == std::u16string::npos ? u'/' : u'\\';
+    const char16_t sep = remoteSeparator(current);
     const std::u16string destination = joinWith(targetFolder, row.name, sep);
     logBlue(
         fillPattern(str::kRemoteMoveEntry, {u16string_view(source), u16string_view(destination)}));
@@ -200,7 +200,7 @@ int RemoteOperations::moveSelection(u16string_view targetFolder) {
     }
     ++moved;
     // Moving into the folder the entry is in leaves it there.
-    const bool stays = remotePathsEqualIgnoringCase(withoutTrailingSlash(targetFolder), current);
+    const bool stays = withoutTrailingSlash(targetFolder) == current;
     ui([&] {
       if (row.mayEnter()) {
         remote.dropCachedFolder(joinRemotePath(current, row.name), true);

@@ -90,17 +90,20 @@ void RemoteOperations::storeEditedRows() {
 // --- Folder change --------------------------------------------------------------
 
 int RemoteOperations::changeRemoteFolder(std::u16string_view target) {
-  if (!session_.connected()) return 1;
-  int outcome = 0;
-  if (relative()) {
-    outcome = changeRelative(target);
-  } else if (std::optional<std::string> path = wire(target)) {
-    outcome = session_.connection().changeFolder(*path) ? 1 : commandFailure();
-  }
+  const int outcome = tryChangeRemoteFolder(target);
   if (outcome > 0) return outcome;
   logRed(str::kRemoteChangeFolderFailed);
   failBeep();
   return outcome;
+}
+
+int RemoteOperations::tryChangeRemoteFolder(std::u16string_view target) {
+  if (!session_.connected()) return 1;
+  if (relative()) return changeRelative(target);
+  if (std::optional<std::string> path = wire(target)) {
+    return session_.connection().changeFolder(*path) ? 1 : commandFailure();
+  }
+  return 0;
 }
 
 int RemoteOperations::changeRelative(std::u16string_view target) {
@@ -108,9 +111,10 @@ int RemoteOperations::changeRelative(std::u16string_view target) {
   if (!ui([&] { current = links_.remote.currentPath(); })) return 0;
   const std::vector<std::u16string> from = remotePathComponents(current);
   const std::vector<std::u16string> to = remotePathComponents(target);
+  // Components are compared exactly: on a server that tells "Pub" from
+  // "pub", stopping at the wrong one would land in another folder.
   std::size_t common = 0;
-  while (common < from.size() && common < to.size() &&
-         remotePathsEqualIgnoringCase(from[common], to[common])) {
+  while (common < from.size() && common < to.size() && from[common] == to[common]) {
     ++common;
   }
   FtpConnection& connection = session_.connection();

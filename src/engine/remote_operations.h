@@ -19,9 +19,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/listing_clock.h"
+#include "engine/remote_walk_guard.h"
 #include "store/remote_row.h"
 
 namespace velkaro {
@@ -40,14 +42,6 @@ struct RemoteOperationLinks {
   LocalFolderModel& local;
   TransferQueue& queue;
   FileTypeInfo& types;  // callable from any thread
-};
-
-// Bounds of the walks that descend into folders the server names. A server
-// (or a link pointing back up) can make a tree look endless; these end it.
-struct RemoteWalkLimits {
-  int maxDepth = 256;                // folders below the start
-  int maxLinksFollowed = 8;          // symbolic links on one path (search walk)
-  std::size_t maxFolders = 1000000;  // folders entered in one walk
 };
 
 // Where the last recursive delete or search walk stopped short.
@@ -73,7 +67,10 @@ class RemoteOperations {
   void setFileOpener(std::function<void(const std::string& path)> opener) {
     fileOpener_ = std::move(opener);
   }
-  void setWalkLimits(const RemoteWalkLimits& limits) { limits_ = limits; }
+  void setWalkLimits(const RemoteWalkLimits& limits) {
+    limits_ = limits;
+    expandGuard_.setLimits(limits);
+  }
 
   // --- Folder change and listing --------------------------------------------
   // CWD to the target, or with relative paths CDUP and CWD steps from the
@@ -132,6 +129,12 @@ class RemoteOperations {
   // the local pane there and puts the folder's entries at the head of the
   // queue in row order. Entries whose names cannot be a local file name
   // ("..", "a/b", ...) are skipped with a red log line.
+  //
+  // The folders a queued folder brings along are walked with the bounds of
+  // the other walks: a link back to a folder above it is skipped (red line),
+  // and a folder too deep, behind too many links or past the walk's folder
+  // count is marked failed (red line, counted) while the run goes on. A link
+  // that cannot be entered is a link to a file: it is queued as a file.
   bool expandDownloadFolder();
   // Upload: the local pane shows the folder, the remote pane enters the
   // destination, MKD <name> (550: already there), enters it and puts the
@@ -141,12 +144,31 @@ class RemoteOperations {
  private:
   struct SearchState;
   // One folder of the search walk and, depth first, everything below it.
-  // false ends the whole walk.
-  bool walkSearchFolder(SearchState& state, const std::u16string& path, int depth, int links);
+  // false ends the whole walk. A link that cannot be entered is a file, and
+  // is passed over.
+  bool walkSearchFolder(SearchState& state, const std::u16string& path, int depth, int links,
+                        bool viaLink);
   int deleteTreeSteps(std::u16string_view start);
   // Ends walkStop_: cleared after a walk that went through, else given the
   // connection's code and reply (walkStop_.path was set step by step).
   void noteWalkEnd(bool wentThrough);
+
+  // What the folder expansion knows of a queued folder it brought along.
+  struct ExpandedFolder {
+    std::u16string parentKey;  // the queued folder that brought it; empty at the top
+    std::u16string reported;   // the folder as the server named it once entered
+    int depth = 0;             // folders below the queued top folder
+    int links = 0;             // symbolic links on the way from there
+    bool viaLink = false;      // listed as a link
+  };
+  // Whether a folder whose server name is `reported` is the folder itself or
+  // one of those above it in the walk (a link loop).
+  bool loopsBack(const ExpandedFolder& folder, const std::u16string& reported) const;
+  // Whether the cached listing of the folder holding `path` shows it as a
+  // symbolic link.
+  bool cachedAsLink(const std::u16string& path);
+  // The folder change without the log line and beep of a failure.
+  int tryChangeRemoteFolder(std::u16string_view target);
 
   // The UI-side part of a listing, in one call.
   bool beginListing(const std::u16string& path, bool& listWithAll, bool& dump,
@@ -174,6 +196,9 @@ class RemoteOperations {
   const ListingClock& clock_;
   RemoteWalkLimits limits_;
   RemoteWalkStop walkStop_;
+  // The walk of queued folders, which spans one expansion per folder item.
+  RemoteWalkGuard expandGuard_;
+  std::unordered_map<std::u16string, ExpandedFolder> expanded_;
   std::function<void(const std::string& path)> fileOpener_;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/remote_path.h"
 
-#include "store/transfer_queue.h"
-
 namespace velkaro {
 namespace {
 
@@ -20,8 +18,13 @@ std::u16string collapseRuns(std::u16string_view text, char16_t sep) {
 
 }  // namespace
 
+char16_t remoteSeparator(std::u16string_view path) {
+  if (!path.empty() && path.front() == u'/') return u'/';
+  return path.find(u'\\') != npos ? u'\\' : u'/';
+}
+
 std::u16string joinRemotePath(std::u16string_view folder, std::u16string_view name) {
-  const char16_t sep = folder.find(u'\\') != npos ? u'\\' : u'/';
+  const char16_t sep = remoteSeparator(folder);
   std::u16string joined(folder);
   joined.push_back(sep);
   joined.append(name);
@@ -36,7 +39,7 @@ std::u16string joinRemoteSlash(std::u16string_view folder, std::u16string_view n
 }
 
 RemoteParent splitRemoteParent(std::u16string_view path) {
-  const char16_t sep = path.find(u'\\') != npos ? u'\\' : u'/';
+  const char16_t sep = remoteSeparator(path);
   const std::size_t last = path.rfind(sep);
   if (last == npos) return {std::u16string(path), {}};
   RemoteParent out;
@@ -78,10 +81,6 @@ std::vector<std::u16string> remotePathComponents(std::u16string_view path) {
   return parts;
 }
 
-bool remotePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  return queuePathsEqualIgnoringCase(a, b);
-}
-
 std::u16string folderFromPwdReply(std::u16string_view reply) {
   std::u16string_view folder = reply;
   const std::size_t open = reply.find(u'"');
@@ -97,14 +96,17 @@ std::u16string folderFromPwdReply(std::u16string_view reply) {
 }
 
 std::u16string remoteLeafName(std::u16string_view path) {
-  std::size_t cut = path.rfind(u'\\');
-  if (cut == npos) cut = path.rfind(u'/');
+  const std::size_t cut = path.rfind(remoteSeparator(path));
   return std::u16string(cut == npos ? path : path.substr(cut + 1));
+}
+
+bool isExactRemoteName(std::u16string_view name) {
+  return name.find(u'\uFFFD') == npos;
 }
 
 bool isSafeLocalName(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..") return false;
-  return name.find_first_of(std::u16string_view(u"/\\\0", 3)) == npos;
+  return name.find_first_of(std::u16string_view(u"/\0", 2)) == npos;
 }
 
 }  // namespace velkaro

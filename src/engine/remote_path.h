@@ -9,9 +9,13 @@
 
 namespace velkaro {
 
-// folder + separator + name, the separator being "\" when the folder holds a
-// backslash and "/" otherwise; every run of that separator in the result is
-// made single ("/" + "a" gives "/a", "C:\" + "x" gives "C:\x").
+// The separator of a remote path: "/" for a path that starts with "/" (a
+// Unix server, where "\" is an ordinary character of a name), else "\" when
+// the path holds one (drive paths such as "C:\data"), else "/".
+char16_t remoteSeparator(std::u16string_view path);
+
+// folder + separator + name, the separator being remoteSeparator(folder); every run of that
+// separator in the result is made single ("/" + "a" gives "/a", "C:\" + "x" gives "C:\x").
 std::u16string joinRemotePath(std::u16string_view folder, std::u16string_view name);
 
 // folder + "/" + name with doubled "/" made single, whatever separator the
@@ -23,10 +27,9 @@ struct RemoteParent {
   std::u16string child;   // the entry's own name; empty for a root
 };
 
-// Parent and child name. The separator is "\" when the path holds one, else
-// "/". The parent of "/x" is "/", the parent of "/" is "/" itself; a parent
-// ending in ":" keeps its separator ("C:\x" -> "C:\"). A path without any
-// separator is its own parent, with an empty child.
+// Parent and child name, split at remoteSeparator(path). The parent of "/x" is "/", the parent of
+// "/" is "/" itself; a parent ending in ":" keeps its separator ("C:\x" -> "C:\"). A path without
+// any separator is its own parent, with an empty child.
 RemoteParent splitRemoteParent(std::u16string_view path);
 inline std::u16string parentPath(std::u16string_view path) {
   return splitRemoteParent(path).parent;
@@ -41,22 +44,24 @@ std::u16string serverPath(std::u16string_view path, bool relative);
 // left out: a CWD without a name would fail or mean something else.
 std::vector<std::u16string> remotePathComponents(std::u16string_view path);
 
-// Whole-path comparison ignoring letter case, as folder paths are compared
-// between the panes and the queue.
-bool remotePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b);
-
 // The folder a PWD reply names: between the first double quote and the next
 // (to the end without a second one); the whole reply, code included, without
 // any quote. A line break left at the end is not part of the path.
 std::u16string folderFromPwdReply(std::u16string_view reply);
 
-// The last element of a remote path: after the last "\", or after the last "/"
-// when there is no backslash.
+// The last element of a remote path: after its last remoteSeparator.
 std::u16string remoteLeafName(std::u16string_view path);
 
 // Whether a name that came from a server may become one element of a local
-// path. Not ".", "..", empty, and no "/", "\" or NUL: a listing that names an
-// entry "../x" must not make a download write outside the chosen folder.
+// path. Not ".", "..", empty, and no "/" or NUL: a listing that names an
+// entry "../x" must not make a download write outside the chosen folder. A
+// backslash is an ordinary character of a local name here.
 bool isSafeLocalName(std::u16string_view name);
+
+// Whether a name read from a listing stands for the server's bytes exactly.
+// Bytes that were not valid in the session's code page were read as U+FFFD:
+// such a name, sent back, names another file or none, and several of them
+// would land on one local file.
+bool isExactRemoteName(std::u16string_view name);
 
 }  // namespace velkaro

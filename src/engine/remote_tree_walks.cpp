@@ -8,6 +8,7 @@
 #include "engine/remote_operations.h"
 #include "engine/remote_path.h"
 #include "engine/remote_search_sink.h"
+#include "engine/remote_walk_guard.h"
 #include "engine/session_log.h"
 #include "engine/text_pattern.h"
 #include "res/strings_remote.h"
@@ -27,7 +28,7 @@ bool isOneElement(const std::u16string& name, const std::u16string& folder) {
       name.find(u'\0') != std::u16string::npos) {
     return false;
   }
-  return folder.find(u'\\') == std::u16string::npos || name.find(u'\\') == std::u16string::npos;
+  return remoteSeparator(folder) != u'\\' || name.find(u'\\') == std::u16string::npos;
 }
 
 }  // namespace
@@ -57,6 +58,7 @@ int RemoteOperations::deleteTreeSteps(std::u16string_view start) {
   if (rc <= 0) return rc;
 
   int depth = 0;
+  RemoteWalkGuard guard(limits_);
   std::unordered_set<std::u16string> entered;       // folders gone into
   std::unordered_set<std::u16string> deletedFiles;  // files DELE accepted
   for (;;) {
@@ -73,7 +75,7 @@ int RemoteOperations::deleteTreeSteps(std::u16string_view start) {
 
     bool descended = false;
     for (const RemoteRow& row : rows) {
-      if (isDotEntry(row.name) || row.isLink()) continue;
+      if (isDotEntry(row.name)) continue;
       // A name that is a path of its own would make the command reach
       // outside the folder being deleted.
       if (!isOneElement(row.name, folder)) {
@@ -82,14 +84,18 @@ int RemoteOperations::deleteTreeSteps(std::u16string_view start) {
       }
       const std::u16string path = joinRemotePath(folder, row.name);
       walkStop_.path = path;
-      if (row.mayEnter()) {
-        if (depth >= limits_.maxDepth) {
+      // A symbolic link is an entry of this folder like a file, whatever it
+      // points to: DELE removes the link and leaves its target alone. Going
+      // into a link to a folder would delete what lies outside this tree.
+      if (row.mayEnter() && !row.isLink()) {
+        const RemoteWalkGuard::Verdict verdict = guard.admit(depth + 1, 0);
+        if (verdict == RemoteWalkGuard::Verdict::TooDeep) {
           logRed(fillPattern(str::kRemoteTreeTooDeep, {std::u16string_view(path)}));
           return 0;
         }
         // A folder that is still listed after it was removed would be
         // entered for ever.
-        if (entered.size() >= limits_.maxFolders || !entered.insert(path).second) {
+        if (verdict != RemoteWalkGuard::Verdict::Enter || !entered.insert(path).second) {
           logRed(fillPattern(str::kRemoteTreeRepeat, {std::u16string_view(path)}));
           return 0;
         }
@@ -136,7 +142,7 @@ int RemoteOperations::deleteTreeSteps(std::u16string_view start) {
 struct RemoteOperations::SearchState {
   std::unordered_set<std::u16string> requested;  // paths asked for
   std::unordered_set<std::u16string> reported;   // folders as the listing named them
-  std::size_t folders = 0;
+  RemoteWalkGuard guard;
 };
 
 int RemoteOperations::searchServer() {
@@ -148,7 +154,8 @@ int RemoteOperations::searchServer() {
   });
 
   SearchState state;
-  noteWalkEnd(walkSearchFolder(state, remembered, 0, 0));
+  state.guard.setLimits(limits_);
+  noteWalkEnd(walkSearchFolder(state, remembered, 0, 0, false));
 
   std::u16string now;
   ui([&] {
@@ -161,12 +168,25 @@ int RemoteOperations::searchServer() {
 }
 
 bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string& path, int depth,
-                                        int links) {
+                                        int links, bool viaLink) {
   // Seen before under this very path: nothing new below it.
   if (!state.requested.insert(path).second) return true;
   walkStop_.path = path;
-  if (++state.folders > limits_.maxFolders) return false;
-  if (changeRemoteFolder(path) <= 0 || listRemoteFolder(path) <= 0) return false;
+  // Servers that name folders by the links that led there make a cycle look
+  // like an endless tree; depth and links followed bound it.
+  switch (state.guard.admit(depth, links)) {
+    case RemoteWalkGuard::Verdict::Enter: break;
+    case RemoteWalkGuard::Verdict::TooManyFolders: return false;
+    default: return true;
+  }
+  // Links are listed like folders; one that cannot be entered is a file,
+  // searched by its name already.
+  if (viaLink) {
+    if (tryChangeRemoteFolder(path) <= 0) return true;
+  } else if (changeRemoteFolder(path) <= 0) {
+    return false;
+  }
+  if (listRemoteFolder(path) <= 0) return false;
 
   RemoteFolderModel& remote = links_.remote;
   std::u16string reported;
@@ -185,11 +205,7 @@ bool RemoteOperations::walkSearchFolder(SearchState& state, const std::u16string
   if (!state.reported.insert(reported).second) return true;
 
   for (const auto& [child, isLink] : children) {
-    // Servers that name folders by the links that led there make a cycle
-    // look like an endless tree; depth and links followed bound it.
-    if (depth + 1 > limits_.maxDepth) continue;
-    if (isLink && links + 1 > limits_.maxLinksFollowed) continue;
-    if (!walkSearchFolder(state, child, depth + 1, links + (isLink ? 1 : 0))) return false;
+    if (!walkSearchFolder(state, child, depth + 1, links + (isLink ? 1 : 0), isLink)) return false;
   }
   return true;
 }

@@ -96,8 +96,10 @@ bool TransferQueue::AddDownloadAtHead(std::u16string_view remotePath, std::u16st
 bool TransferQueue::IsQueued(bool download, std::u16string_view path,
                              std::u16string_view destination) const {
   for (const QueueItem& item : items_) {
+    // Exact: "Makefile" and "makefile" are two files wherever names are
+    // case-sensitive, and dropping one would lose it without a word.
     if (item.isDownload() == download && item.destinationFolder == destination &&
-        queuePathsEqualIgnoringCase(item.sourcePath, path)) {
+        item.sourcePath == path) {
       return true;
     }
   }

@@ -53,8 +53,9 @@ class TransferQueue {
 
   // --- Adding. Each returns true when an item was added. Nothing is added
   // for an empty path or destination, nor when an item of the same direction
-  // with the same source path (letter case ignored) and the same destination
-  // (exact) is already queued. A folder item gets an empty size text.
+  // with the same source path and the same destination (both compared
+  // exactly, letter case included) is already queued. A folder item gets an
+  // empty size text.
   bool AddUpload(std::u16string_view localPath, std::u16string_view sizeText,
                  std::u16string_view remoteFolder, bool isFolder);
   bool AddUploadAtHead(std::u16string_view localPath, std::u16string_view sizeText,
@@ -144,8 +145,9 @@ class TransferQueue {
 // 64-bit number (no digits: 0; too large: the largest 64-bit value).
 std::int64_t queueSizeValue(std::u16string_view sizeText);
 
-// Whole-string comparison ignoring letter case, as the queue's duplicate test
-// makes it (ASCII, Latin-1, Greek, Cyrillic and full-width Latin letters).
+// Whole-string comparison ignoring letter case (ASCII, Latin-1, Greek,
+// Cyrillic and full-width Latin letters). Only for matching that helps a
+// person (file extensions); never to decide whether two paths are one.
 bool queuePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 }  // namespace velkaro

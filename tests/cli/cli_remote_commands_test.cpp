@@ -71,26 +71,39 @@ TEST_F(CliVsftpd, RmRecursiveDeletesTheWholeTreeAndNothingBeside) {
   EXPECT_EQ(readFileBytes(remoteFile("tree-sibling/keep.txt")), "keep");
 }
 
-// A link to a folder is not deleted, so the folder holding it cannot be
-// removed: the message names that folder, the server's refusal and what is
-// left in it, not just the folder the command was given.
-TEST_F(CliVsftpd, RmRecursiveThatStopsNamesWhereAndWhy) {
+// A server that refuses to remove folders: the message names the folder the
+// walk stopped at, the server's refusal and what is left in it, not just the
+// folder the command was given.
+class CliVsftpdNoRmd : public CliVsftpd {
+  std::string extraSettings() override { return "cmds_denied=RMD\n"; }
+};
+
+TEST_F(CliVsftpdNoRmd, RmRecursiveThatStopsNamesWhereAndWhy) {
+  fs::create_directories(remoteFile("tree/sub/deeper"));
+  writeFileBytes(remoteFile("tree/top.txt"), "1");
+  writeFileBytes(remoteFile("tree/sub/f.txt"), "2");
+
+  CliResult r = cli({url(), "rm", "-r", "tree"});
+  EXPECT_EQ(r.exitCode, 1) << describe(r);
+  const std::string root = server->remoteRoot();
+  EXPECT_NE(r.err.find("rm -r " + root + "/tree: stopped at " + root + "/tree/sub/deeper: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("(server: 550 "), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(remoteFile("tree/sub/deeper")));
+}
+
+// Links in the tree are removed as entries; what they point to stays.
+TEST_F(CliVsftpd, RmRecursiveRemovesLinksAndKeepsTheirTargets) {
   fs::create_directories(remoteFile("tree/sub"));
   fs::create_directories(remoteFile("elsewhere"));
-  writeFileBytes(remoteFile("tree/top.txt"), "1");
   writeFileBytes(remoteFile("tree/sub/f.txt"), "2");
   writeFileBytes(remoteFile("elsewhere/keep.txt"), "keep");
   fs::create_directory_symlink(remoteFile("elsewhere"), remoteFile("tree/sub/link"));
 
   CliResult r = cli({url(), "rm", "-r", "tree"});
-  EXPECT_EQ(r.exitCode, 1) << describe(r);
-  const std::string root = server->remoteRoot();
-  EXPECT_NE(r.err.find("rm -r " + root + "/tree: stopped at " + root + "/tree/sub: "),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("(server: 550 "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("still in it: link"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(remoteFile("tree/sub/f.txt")));
+  EXPECT_EQ(r.exitCode, 0) << describe(r);
+  EXPECT_FALSE(fs::exists(remoteFile("tree")));
   EXPECT_EQ(readFileBytes(remoteFile("elsewhere/keep.txt")), "keep");
 }
 

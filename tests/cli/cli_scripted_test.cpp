@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "cli_process.h"
 #include "cli_test_support.h"
@@ -99,6 +100,61 @@ TEST(CliScripted, RefusedRestFetchesTheWholeFile) {
   EXPECT_NE(r.err.find(toUtf8(u"이 사이트는 이어받기를 지원하지 않습니다.")), std::string::npos)
       << r.err;
   EXPECT_TRUE(sameBytes(readFileBytes(dir / "f.bin"), body));
+  EXPECT_TRUE(server.mismatches().empty()) << server.mismatches().front();
+}
+
+// 150, everything the client sends on the data connection, 226.
+CommandHandler receiveBody(std::shared_ptr<std::string> into) {
+  return [into](const std::string&, ScriptedConnection& c) {
+    c.send("150 Send it.\r\n");
+    if (!c.acceptData()) return;
+    *into = c.receiveData();
+    c.closeData();
+    c.send("226 Done.\r\n");
+  };
+}
+
+TEST(CliScripted, RefusedAppendSendsTheWholeFile) {
+  auto stored = std::make_shared<std::string>();
+  Script script = loggedIn("/d");
+  script.on("PASV", passive())
+      .on("LIST", sendBody("-rw-r--r--   1 u  g  4 Jan  2  2018 u.bin\r\n"))
+      .on("TYPE I", "200 Binary\r\n")
+      .on("PASV", passive())
+      .on("APPE /d/u.bin", "451 Append/Restart not permitted\r\n")
+      .on("PASV", passive())
+      .on("STOR /d/u.bin", receiveBody(stored))
+      .on("SIZE /d/u.bin", "213 10\r\n")
+      .on("QUIT", "221 Bye\r\n");
+  ScriptedFtpServer server(script);
+  TempDir dir;
+  writeFileBytes(dir / "u.bin", "0123456789");
+
+  CliResult r = runCli({url(server), "put", "--resume", "u.bin"}, dir.str());
+  ASSERT_EQ(r.exitCode, 0) << describe(r);
+  EXPECT_EQ(*stored, "0123456789");
+  EXPECT_NE(r.err.find("sending the whole file"), std::string::npos) << r.err;
+  EXPECT_TRUE(server.mismatches().empty()) << server.mismatches().front();
+}
+
+TEST(CliScripted, UploadThatTheServerHoldsAtAnotherSizeFails) {
+  auto stored = std::make_shared<std::string>();
+  Script script = loggedIn("/d");
+  script.on("PASV", passive())
+      .on("LIST", sendBody(""))
+      .on("TYPE I", "200 Binary\r\n")
+      .on("PASV", passive())
+      .on("STOR /d/u.bin", receiveBody(stored))
+      .on("SIZE /d/u.bin", "213 3\r\n")
+      .on("QUIT", "221 Bye\r\n");
+  ScriptedFtpServer server(script);
+  TempDir dir;
+  writeFileBytes(dir / "u.bin", "0123456789");
+
+  CliResult r = runCli({url(server), "put", "u.bin"}, dir.str());
+  EXPECT_NE(r.exitCode, 0) << describe(r);
+  EXPECT_NE(r.err.find("the server holds 3 bytes, the local file has 10"), std::string::npos)
+      << r.err;
   EXPECT_TRUE(server.mismatches().empty()) << server.mismatches().front();
 }
 

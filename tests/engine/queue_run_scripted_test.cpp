@@ -90,7 +90,7 @@ TEST_F(QueueRunScripted, TypeIsSentOnlyWhenItChangesAndTextNamesTravelAsAscii) {
   EXPECT_EQ(commandsStartingWith(*server, "TYPE"),
             (std::vector<std::string>{"TYPE I", "TYPE A", "TYPE I"}));
   EXPECT_EQ(readFileBytes(dir / "a.bin"), "aaa");
-  EXPECT_EQ(readFileBytes(dir / "notes.TXT"), "text\r\n");
+  EXPECT_EQ(readFileBytes(dir / "notes.TXT"), "text\n");  // ASCII: this system's line ends
   EXPECT_EQ(readFileBytes(dir / "c.bin"), "c");
   EXPECT_TRUE(rig.queueItems().empty());
   EXPECT_EQ(rig.count(u"파일 받기 시작 /home/u/b.bin\n", LogColor::Blue), 1);
@@ -137,7 +137,7 @@ TEST_F(QueueRunScripted, UnansweredPromptResumesWhenPossibleAndOverwritesOtherwi
   EXPECT_EQ(commandsStartingWith(*server, "REST"), (std::vector<std::string>{"REST 4"}));
   EXPECT_EQ(readFileBytes(dir / "big.bin"), big);
   EXPECT_EQ(readFileBytes(dir / "same.bin"), same);
-  EXPECT_EQ(readFileBytes(dir / "notes.txt"), text);
+  EXPECT_EQ(readFileBytes(dir / "notes.txt"), "line1\nline2\n");  // ASCII: local line ends
   EXPECT_EQ(rig.count(summary(3, 0), LogColor::Blue), 1);
 }
 
@@ -298,20 +298,30 @@ TEST_F(QueueRunScripted, UploadsResumeRenameAndSkipAgainstExistingRemoteFiles) {
   auto stored = std::make_shared<std::string>();
   auto storedFresh = std::make_shared<std::string>();
   DataSide data;
+  // What is there, and how much of it, the server tells by SIZE of the
+  // exact name, before and after each upload.
   Script script = loggedInScript();
   script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/r.bin", "213 4\r\n")
       .on("PASV", DataSide::pasv())
       .on("APPE /home/u/r.bin", data.receiveBody(appended))
+      .on("SIZE /home/u/r.bin", "213 10\r\n")
+      .on("SIZE /home/u/n.bin", "213 1000\r\n")
       .on("PASV", DataSide::pasv())
       .on("STOR /home/u/other-name.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/other-name.bin", "213 12\r\n")
+      .on("SIZE /home/u/s.bin", "213 7\r\n")
+      .on("SIZE /home/u/fresh.bin", "550 Could not get file size.\r\n")
       .on("PASV", DataSide::pasv())
-      .on("STOR /home/u/fresh.bin", data.receiveBody(storedFresh));
+      .on("STOR /home/u/fresh.bin", data.receiveBody(storedFresh))
+      .on("SIZE /home/u/fresh.bin", "213 5\r\n");
   start(std::move(script));
   writeFileBytes(dir / "r.bin", resumed);
   writeFileBytes(dir / "n.bin", renamed);
   writeFileBytes(dir / "s.bin", "skipped");
   writeFileBytes(dir / "fresh.bin", fresh);
-  rig.panes.remoteRows = {{u"R.BIN", u"4"}, {u"n.bin", u"1,000"}, {u"s.bin", u"7"}};
+  // Rows listed earlier say nothing about what is there now.
+  rig.panes.remoteRows = {{u"fresh.bin", u"99"}};
   addUpload(dir / "r.bin");
   addUpload(dir / "n.bin");
   addUpload(dir / "s.bin");
@@ -341,6 +351,106 @@ TEST_F(QueueRunScripted, UploadsResumeRenameAndSkipAgainstExistingRemoteFiles) {
   EXPECT_EQ(rig.panes.localRefreshes, 0);      // nothing was downloaded
 }
 
+TEST_F(QueueRunScripted, RefusedAppendSendsTheWholeFileInstead) {
+  const std::string body = patterned(10, 11);
+  auto stored = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/r.bin", "213 4\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("APPE /home/u/r.bin", "451 Append/Restart not permitted\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/r.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/r.bin", "213 10\r\n");
+  start(std::move(script));
+  writeFileBytes(dir / "r.bin", body);
+  addUpload(dir / "r.bin");
+
+  EXPECT_EQ(rig.runQueue(), 1);  // nobody answers: resume, as it is possible
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(*stored, body);
+  EXPECT_EQ(rig.count(u"이 사이트는 이어올리기를 지원하지 않습니다.\n", LogColor::Red), 1);
+  EXPECT_EQ(rig.count(summary(0, 1), LogColor::Blue), 1);
+  EXPECT_EQ(rig.sink.joined().find(u"실패"), std::u16string::npos);
+  EXPECT_TRUE(rig.queueItems().empty());
+}
+
+TEST_F(QueueRunScripted, AsciiUploadSendsNetworkLineEnds) {
+  auto stored = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  // A fresh session is in ASCII mode already: no TYPE is sent.
+  script.on("SIZE /home/u/notes.txt", "550 SIZE not allowed in ASCII mode.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/notes.txt", data.receiveBody(stored));
+  start(std::move(script));
+  writeFileBytes(dir / "notes.txt", "one\ntwo\n\n");
+  addUpload(dir / "notes.txt");
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(*stored, "one\r\ntwo\r\n\r\n");
+  EXPECT_EQ(rig.panes.entered, std::vector<std::u16string>{u"/home/u"});  // SIZE could not tell
+  EXPECT_EQ(rig.count(summary(0, 1), LogColor::Blue), 1);
+}
+
+TEST_F(QueueRunScripted, UploadWhoseRemoteSizeDiffersAfterwardsFails) {
+  auto stored = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/x.bin", "550 Could not get file size.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/x.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/x.bin", "213 3\r\n");  // the server kept less
+  start(std::move(script));
+  writeFileBytes(dir / "x.bin", "0123456789");
+  addUpload(dir / "x.bin");
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(
+      rig.count(u"올린 파일의 크기가 다릅니다 (서버 3 바이트, 로컬 10 바이트).\n", LogColor::Red),
+      1);
+  EXPECT_EQ(rig.count(u"파일 올리기 실패\n", LogColor::Red), 1);
+  EXPECT_EQ(rig.count(summary(0, 0), LogColor::Blue), 1);
+  EXPECT_EQ(rig.count(failureSummary(0, 1), LogColor::Red), 1);
+  EXPECT_EQ(pendingPaths(), (std::vector<std::u16string>{widePath(dir / "x.bin") + u"|Error"}));
+}
+
+TEST_F(QueueRunScripted, ServerWithoutSizeIsAskedByAFreshListingOfTheExactName) {
+  auto stored = std::make_shared<std::string>();
+  auto appended = std::make_shared<std::string>();
+  DataSide data;
+  Script script = loggedInScript();
+  script.on("TYPE I", "200 Binary.\r\n")
+      .on("SIZE /home/u/report.bin", "502 SIZE not implemented.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("STOR /home/u/report.bin", data.receiveBody(stored))
+      .on("SIZE /home/u/report.bin", "502 SIZE not implemented.\r\n")
+      .on("SIZE /home/u/part.bin", "502 SIZE not implemented.\r\n")
+      .on("PASV", DataSide::pasv())
+      .on("APPE /home/u/part.bin", data.receiveBody(appended))
+      .on("SIZE /home/u/part.bin", "502 SIZE not implemented.\r\n");
+  start(std::move(script));
+  writeFileBytes(dir / "report.bin", "0123456789");
+  writeFileBytes(dir / "part.bin", "abcdefgh");
+  // The listing holds another file whose name differs in letter case only.
+  rig.panes.remoteRows = {{u"REPORT.BIN", u"4"}, {u"part.bin", u"3"}};
+  addUpload(dir / "report.bin");
+  addUpload(dir / "part.bin");
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(*stored, "0123456789");
+  EXPECT_EQ(*appended, "defgh");
+  ASSERT_EQ(rig.prompts.asked.size(), 1u);  // only part.bin was there
+  EXPECT_EQ(rig.prompts.asked[0].fileName, u"part.bin");
+  EXPECT_EQ(rig.panes.entered, (std::vector<std::u16string>{u"/home/u", u"/home/u"}));
+  EXPECT_EQ(rig.count(summary(0, 2), LogColor::Blue), 1);
+}
+
 TEST_F(QueueRunScripted, MissingLocalFileIsMarkedButNotCounted) {
   start(loggedInScript());
   rig.settings.bell = true;
@@ -360,7 +470,7 @@ TEST_F(QueueRunScripted, QueuedDownloadWithAnUnsafeNameWritesNothingOutsideItsFo
   start(loggedInScript());
   const std::filesystem::path target = dir / "target";
   std::filesystem::create_directory(target);
-  for (std::u16string_view remote : {u"/home/u/..", u"/home/u/.", u"/home/u/a\\b"}) {
+  for (std::u16string_view remote : {u"/home/u/..", u"/home/u/.", u"/home/u/"}) {
     rig.ui.call([&] { rig.queue.AddDownload(remote, u"3", widePath(target), false); });
   }
 
@@ -383,8 +493,10 @@ TEST_F(QueueRunScripted, RelativeNamesAfterEnteringTheItemsFolders) {
   script.on("TYPE I", "200 Binary.\r\n")
       .on("PASV", DataSide::pasv())
       .on("RETR a.bin", sendBody("down"))
+      .on("SIZE up.bin", "550 Could not get file size.\r\n")
       .on("PASV", DataSide::pasv())
-      .on("STOR up.bin", data.receiveBody(stored));
+      .on("STOR up.bin", data.receiveBody(stored))
+      .on("SIZE up.bin", "213 3\r\n");
   start(std::move(script));
   rig.settings.relative = true;
   writeFileBytes(dir / "up.bin", "up!");
@@ -558,7 +670,8 @@ TEST(QueueRunPaths, SplitAndJoin) {
   for (const Split& c :
        {Split{u"/pub/a.bin", u"/pub", u"a.bin"}, Split{u"/a.bin", u"/", u"a.bin"},
         Split{u"a.bin", u"/", u"a.bin"}, Split{u"C:\\dir\\a.bin", u"C:\\dir", u"a.bin"},
-        Split{u"C:\\a.bin", u"C:\\", u"a.bin"}, Split{u"/odd\\name/x", u"/odd", u"name/x"}}) {
+        Split{u"C:\\a.bin", u"C:\\", u"a.bin"}, Split{u"/odd\\name/x", u"/odd\\name", u"x"},
+        Split{u"/pub/back\\slash.txt", u"/pub", u"back\\slash.txt"}}) {
     std::u16string folder, name;
     splitRemoteFilePath(c.path, folder, name);
     EXPECT_EQ(folder, c.folder);

@@ -106,7 +106,7 @@ class MemoryPanes : public QueueRunPanes {
   }
   std::optional<std::u16string> remoteSizeText(std::u16string_view name) override {
     for (const auto& [rowName, size] : remoteRows) {
-      if (queuePathsEqualIgnoringCase(rowName, name)) return size;
+      if (rowName == name) return size;
     }
     return std::nullopt;
   }

@@ -26,6 +26,8 @@ TEST(RemotePathRules, JoinPicksTheFoldersSeparatorAndCollapsesRuns) {
       {u"C:\\data\\\\", u"x", u"C:\\data\\x"},
       // A folder with a backslash joins with it; its slashes stay.
       {u"C:\\a/b", u"x", u"C:\\a/b\\x"},
+      // On a Unix path a backslash is part of a name.
+      {u"/pub/a\\b", u"x", u"/pub/a\\b/x"},
   };
   for (const JoinCase& c : cases) {
     EXPECT_EQ(joinRemotePath(c.folder, c.name), c.joined) << toUtf8(c.folder);
@@ -42,7 +44,7 @@ TEST(RemotePathRules, ParentAndChild) {
   const std::vector<ParentCase> cases = {
       {u"/", u"/", u""},       {u"/a", u"/", u"a"},       {u"/a/b", u"/a", u"b"},
       {u"C:/x", u"C:/", u"x"}, {u"C:\\x", u"C:\\", u"x"}, {u"C:\\x\\y", u"C:\\x", u"y"},
-      {u"name", u"name", u""}, {u"", u"", u""},
+      {u"name", u"name", u""}, {u"", u"", u""},           {u"/a\\b/c\\d", u"/a\\b", u"c\\d"},
   };
   for (const ParentCase& c : cases) {
     RemoteParent split = splitRemoteParent(c.path);
@@ -75,15 +77,18 @@ TEST(RemotePathRules, PwdReplyFolder) {
 TEST(RemotePathRules, LeafNameAndLocalNameSafety) {
   EXPECT_EQ(remoteLeafName(u"/pub/dir"), u"dir");
   EXPECT_EQ(remoteLeafName(u"C:\\pub\\dir"), u"dir");
-  EXPECT_EQ(remoteLeafName(u"/a\\b/c"), u"b/c");  // a backslash wins
+  // A Unix path splits at "/" only: "\" is part of a name there.
+  EXPECT_EQ(remoteLeafName(u"/a\\b/c"), u"c");
+  EXPECT_EQ(remoteLeafName(u"/pub/a\\b"), u"a\\b");
   EXPECT_EQ(remoteLeafName(u"/"), u"");
 
   for (std::u16string bad :
        {std::u16string(u""), std::u16string(u"."), std::u16string(u".."), std::u16string(u"../x"),
-        std::u16string(u"a/b"), std::u16string(u"..\\x"), std::u16string(u"a\0b", 3)}) {
+        std::u16string(u"a/b"), std::u16string(u"../x"), std::u16string(u"a\0b", 3)}) {
     EXPECT_FALSE(isSafeLocalName(bad)) << toUtf8(bad);
   }
-  for (std::u16string good : {u"a", u"...", u".hidden", u"자료 1.txt", u"a..b"}) {
+  for (std::u16string good :
+       {u"a", u"...", u".hidden", u"자료 1.txt", u"a..b", u"a\\b", u"..\\x"}) {
     EXPECT_TRUE(isSafeLocalName(good)) << toUtf8(good);
   }
 }

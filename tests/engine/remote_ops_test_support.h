@@ -191,6 +191,8 @@ class VirtualTree {
   bool rmdKeepsFolder = false;
   // Folders RMD refuses.
   std::set<std::string> undeletable;
+  // Folders CWD refuses (no permission to enter).
+  std::set<std::string> unenterable;
   // Extra raw lines appended to a folder's listing.
   std::map<std::string, std::string> extraListing;
 
@@ -315,7 +317,7 @@ class VirtualTree {
       } else if (verb == "CWD") {
         const std::string logical = absolute(arg);
         const std::string real = resolve(logical);
-        if (real.empty() || !isFolder(real)) {
+        if (real.empty() || !isFolder(real) || unenterable.count(real)) {
           c.send("550 No such folder\r\n");
         } else {
           cwd_ = logicalPwd ? logical : real;

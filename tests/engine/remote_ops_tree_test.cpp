@@ -205,10 +205,31 @@ TEST(RemoteSearchWalk, ServersThatNameFoldersByTheirLinksAreBoundedByLinksFollow
   EXPECT_EQ(rig.path(), u"/s");
 }
 
+TEST(RemoteSearchWalk, ALinkThatCannotBeEnteredIsPassedOver) {
+  VirtualTree tree;
+  tree.folder("/s");
+  tree.file("/t.txt");
+  tree.link("/s/a", "/t.txt");     // a link to a file: CWD fails
+  tree.link("/s/a2", "/nowhere");  // a dangling link: CWD fails too
+  tree.folder("/s/b");
+  tree.file("/s/b/x.txt");
+  ScriptedFtpServer server(tree.script());
+  OpsRig rig;
+  ASSERT_TRUE(rig.logIn(server.port()));
+  standIn(rig, u"/s");
+  rig.ui.call([&] { rig.remote->setSearchWord(u"x"); });
+  EXPECT_EQ(rig.run(Kind::SearchServer).result, 1);
+  EXPECT_EQ(rig.search.matches, Strings{"/s/b|x.txt"});
+  EXPECT_EQ(rig.search.finished, 1);
+  EXPECT_EQ(rig.path(), u"/s");
+  EXPECT_TRUE(rig.redLines().empty());
+}
+
 TEST(RemoteSearchWalk, AFolderThatCannotBeEnteredEndsTheWalk) {
   VirtualTree tree;
   tree.folder("/s");
-  tree.link("/s/a", "/nowhere");  // CWD fails
+  tree.folder("/s/a");
+  tree.unenterable.insert("/s/a");  // CWD fails
   tree.folder("/s/b");
   tree.file("/s/b/x.txt");
   ScriptedFtpServer server(tree.script());
@@ -220,6 +241,69 @@ TEST(RemoteSearchWalk, AFolderThatCannotBeEnteredEndsTheWalk) {
   EXPECT_TRUE(rig.search.matches.empty());  // /s/b is never reached
   EXPECT_EQ(rig.search.finished, 1);
   EXPECT_EQ(rig.path(), u"/s");
+}
+
+// --- Folder expansion of the queue run ------------------------------------------
+
+// Plays a queue run over the queue without transferring files: folder items
+// are expanded, file items are taken as done. Returns how many expansions
+// ran; stops at `cap`.
+int expandAll(OpsRig& rig, int cap) {
+  int expansions = 0;
+  PendingTransfer item;
+  int kind = rig.onUi([&] { return rig.queue->TakeFirstPending(&item); });
+  while (kind != -1 && expansions < cap) {
+    if (item.isFolder) {
+      ++expansions;
+      if (rig.onWorker([&] { return rig.ops->expandDownloadFolder() ? 1 : 0; }) != 1) break;
+      kind = rig.onUi([&] { return rig.queue->TakeFirstPending(&item); });
+    } else {
+      kind = rig.onUi([&] { return rig.queue->FinishCurrent(&item); });
+    }
+  }
+  return expansions;
+}
+
+TEST(RemoteExpandDownloadGuards, ALinkLoopOnAServerThatNamesFoldersByLinksIsBounded) {
+  VirtualTree tree;
+  tree.logicalPwd = true;  // every trip round the loop looks like a new folder
+  tree.folder("/x");
+  tree.file("/x/f.bin");
+  tree.link("/x/again", "/x");
+  ScriptedFtpServer server(tree.script());
+  OpsRig rig;
+  rig.ops->setWalkLimits({256, 2, 1000});
+  ASSERT_TRUE(rig.logIn(server.port()));
+  TempDir local;
+  rig.ui.call([&] { rig.queue->AddDownload(u"/x", u"", fromUtf8(local.str()), true); });
+
+  EXPECT_EQ(expandAll(rig, 50), 4);
+  // /x, then two links deep; the third link is where it stopped.
+  EXPECT_EQ(tree.commandsLike("LIST").size(), 3u);
+  EXPECT_EQ(rig.redLines(),
+            Strings{"링크를 너무 많이 거쳐 폴더 받기를 멈춥니다: /x/again/again/again\n"});
+  EXPECT_EQ(rig.queueRows(),
+            Strings{"/x/again/again/again > " + local.str() + "/x/again/again [F]"});
+  EXPECT_EQ(rig.onUi([&] { return toUtf8(rig.queue->at(0).statusText); }), "Error");
+  EXPECT_EQ(rig.session->runState().downloadFailures, 1);
+}
+
+TEST(RemoteExpandDownloadGuards, DepthIsBounded) {
+  VirtualTree tree;
+  tree.folder("/d");
+  tree.folder("/d/1");
+  tree.folder("/d/1/2");
+  tree.file("/d/1/2/deep.bin");
+  ScriptedFtpServer server(tree.script());
+  OpsRig rig;
+  rig.ops->setWalkLimits({1, 8, 1000});
+  ASSERT_TRUE(rig.logIn(server.port()));
+  TempDir local;
+  rig.ui.call([&] { rig.queue->AddDownload(u"/d", u"", fromUtf8(local.str()), true); });
+
+  EXPECT_EQ(expandAll(rig, 50), 3);
+  EXPECT_EQ(rig.redLines(), Strings{"폴더가 너무 깊어 폴더 받기를 멈춥니다: /d/1/2\n"});
+  EXPECT_EQ(tree.commandsLike("LIST").size(), 2u);
 }
 
 }  // namespace

@@ -178,5 +178,41 @@ TEST_F(RemoteOpsVsftpd, DownloadFolderQueuesItsEntriesIntoANewLocalFolder) {
   EXPECT_EQ(rig.onUi([&] { return rig.queue->items()[1].sizeText; }), u"4");
 }
 
+// Links are listed like folders. The recursive delete removes a link as the
+// entry it is (DELE) and never goes through it to what it points to.
+TEST_F(RemoteOpsVsftpd, RecursiveDeleteRemovesLinksAndLeavesTheirTargets) {
+  writeFileBytes(disk("keep.txt"), "kept");
+  fs::create_directories(disk("keepdir"));
+  writeFileBytes(disk("keepdir/k.txt"), "kept too");
+  fs::create_directories(disk("doomed/sub"));
+  writeFileBytes(disk("doomed/f.txt"), "f");
+  writeFileBytes(disk("doomed/sub/g.txt"), "g");
+  fs::create_symlink("../keep.txt", disk("doomed/a-file-link"));
+  fs::create_symlink("../keepdir", disk("doomed/a-folder-link"));
+  show(root);
+
+  EXPECT_EQ(rig.onUi([&] { return rig.ops->deleteTree(root + u"/doomed"); }), 1);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(disk("doomed"))));
+  EXPECT_EQ(readFileBytes(disk("keep.txt")), "kept");
+  EXPECT_EQ(readFileBytes(disk("keepdir/k.txt")), "kept too");
+  EXPECT_TRUE(rig.redLines().empty()) << toUtf8(rig.sink.joined());
+  EXPECT_EQ(rig.path(), root);
+}
+
+// A link to a file cannot be entered: the search passes over it and goes on.
+TEST_F(RemoteOpsVsftpd, SearchPassesOverLinksToFiles) {
+  writeFileBytes(disk("t.txt"), "t");
+  fs::create_directories(disk("s/b"));
+  writeFileBytes(disk("s/b/hit.txt"), "h");
+  fs::create_symlink("../t.txt", disk("s/a-link"));  // sorted before b
+  show(root + u"/s");
+  rig.ui.call([&] { rig.remote->setSearchWord(u"hit"); });
+
+  EXPECT_EQ(rig.run(Kind::SearchServer).result, 1);
+  EXPECT_EQ(rig.search.matches, Strings{toUtf8(root) + "/s/b|hit.txt"});
+  EXPECT_EQ(rig.search.finished, 1);
+  EXPECT_EQ(rig.path(), root + u"/s");
+}
+
 }  // namespace
 }  // namespace velkaro::test::remote
