@@ -14,6 +14,9 @@ fi
 
 cd "$dir"
 export QT_QPA_PLATFORM=offscreen
+# Races inside the distribution's Qt (not built with ThreadSanitizer) are
+# left out; see the file for why.
+export TSAN_OPTIONS="suppressions=$PWD/../tests/tsan.supp ${TSAN_OPTIONS:-}"
 test_status=0
 ctest -j "$(nproc)" --output-on-failure --timeout 900 || test_status=$?
 if [ "$fuzz_status" != 0 ]; then
