@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/ftp_reply.h"
 #include "engine/session_error.h"
 #include "platform/codepage.h"
 #include "res/strings_engine.h"
@@ -50,12 +49,6 @@ std::u16string asciiToWide(std::string_view text) {
 
 bool hasLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-// The decimal number a reply starts with, as the C library reads it.
-std::int32_t leadingNumber(const std::string& text) {
-  long value = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<std::int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -168,10 +161,12 @@ bool FtpConnection::readReply(std::string_view expected) {
     return false;
   }
 
-  const long long started = nowMs();
-  const long long limitMs = static_cast<long long>(timeout_) * 1000;
+  const long long deadline = nowMs() + static_cast<long long>(timeout_) * 1000;
   bool received = false;
   char buffer[kControlReadSize];
+  ReplyLines lines;
+  std::size_t lineStart = 0;   // first byte of reply_ not yet judged as a line
+  std::size_t replyStart = 0;  // where the reply being read starts in reply_
 
   for (;;) {
     // Wait for data in short steps, so that both the time-out and a cancel
@@ -190,7 +185,7 @@ bool FtpConnection::readReply(std::string_view expected) {
         return false;
       }
       if (ready > 0) break;
-      if (nowMs() - started >= limitMs) {
+      if (nowMs() >= deadline) {
         control_.setErrorCode(kErrTimeout);
         return false;
       }
@@ -209,21 +204,26 @@ bool FtpConnection::readReply(std::string_view expected) {
     received = true;
     if (!appendReply(buffer, static_cast<std::size_t>(got))) return false;
 
-    std::string marker;
-    if (reply_.size() >= 4) {
-      replyCode_ = leadingNumber(reply_);
-      marker = reply_.substr(0, 3) + " ";
+    // Judge each line that is now whole. A reply counts once its last line
+    // is in: text inside a multi-line reply never ends it, whatever it says.
+    for (std::size_t lf; (lf = reply_.find('\n', lineStart)) != std::string::npos;) {
+      const std::string_view line(reply_.data() + lineStart, lf + 1 - lineStart);
+      if (!lines.inReply()) replyStart = lineStart;
+      lineStart = lf + 1;
+      if (lines.feed(line) != ReplyLines::Line::Complete) continue;
+
+      replyCode_ = lines.code();
       if (replyCode_ >= 400 || replyCode_ == 110 || replyCode_ == 120 || replyCode_ == 202 ||
           replyCode_ == 332) {
         control_.setErrorCode(kErrBadReply);
         return false;
       }
       if (replyCode_ == 125 || replyCode_ == 225) return true;
-    }
-    std::string_view target = expected.empty() ? std::string_view(marker) : expected;
-    if (!target.empty() && reply_.find(target) != std::string::npos &&
-        reply_.find('\n') != std::string::npos) {
-      return true;
+      if (expected.empty() || reply_.compare(replyStart, 3, expected.substr(0, 3)) == 0) {
+        return true;
+      }
+      // A positive reply with another code is a late answer to something
+      // earlier (a transfer's "226" before a PASV reply): ours is still due.
     }
     if (aborted()) {
       control_.setErrorCode(kErrAborted);

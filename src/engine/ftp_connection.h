@@ -62,15 +62,19 @@ class FtpConnection {
   bool readUnsolicited();
 
   // --- Exchange -----------------------------------------------------------
-  // Sends "verb[ argument]\r\n" and waits for a reply containing `expected`
-  // (empty: the reply's own code followed by a space). 0 on success, -1 when
-  // the abort flag was set, else the negative code left in the control socket.
+  // Sends "verb[ argument]\r\n" and waits for the reply with the code that
+  // `expected` starts with ("331 "; empty: whatever reply comes). 0 on
+  // success, -1 when the abort flag was set, else the negative code left in
+  // the control socket.
   // A verb or argument holding CR, LF or NUL, or a line longer than
   // kLineBufferSize, is refused with -102 before anything is sent.
   int sendCommand(std::string_view verb, std::string_view expected = {},
                   std::string_view argument = {});
-  // Waits for one reply; true on success, false with the code in the control
-  // socket.
+  // Waits for one whole reply (a multi-line reply ends only at its last
+  // line). Codes from 400 up, 110, 120, 202 and 332 fail with -102; 125 and
+  // 225 succeed whatever was expected; another positive code is taken for a
+  // late reply to something earlier and the wait goes on. true on success,
+  // false with the code in the control socket.
   bool readReply(std::string_view expected = {});
 
   // --- Single commands (true when the exchange succeeded) ------------------

@@ -13,6 +13,7 @@
 #include "engine/ftp_test_support.h"
 #include "engine/session_error.h"
 #include "fixtures/scripted_ftp_server.h"
+#include "fixtures/scripted_ftp_server_hostile.h"
 #include "res/strings_engine.h"
 
 namespace velkaro {
@@ -228,6 +229,41 @@ TEST_F(FtpConnectionTest, WithoutExpectedTextTheReplyEndsAtItsOwnCode) {
   open(server);
   EXPECT_TRUE(conn().raw("HELP", ""));
   EXPECT_EQ(conn().replyText(), "214-Commands:\r\n USER PASS\r\n214 End\r\n");
+}
+
+TEST_F(FtpConnectionTest, MultiLineReplyThatLooksFinishedEarlyKeepsTheNextCommandInStep) {
+  // Each reply's first line holds its code and a space in its text; the last
+  // line comes later. Read short, that last line would answer the DELE, and
+  // the DELE's refusal would answer the command after it.
+  struct Case {
+    const char* verb;
+    int code;
+    bool (*run)(FtpConnection&);
+  };
+  const Case cases[] = {
+      {"CWD", 250, [](FtpConnection& c) { return c.changeFolder("/pub"); }},
+      {"MKD", 257, [](FtpConnection& c) { return c.makeFolder("new"); }},
+      {"HELP", 214, [](FtpConnection& c) { return c.raw("HELP", ""); }},  // no expected text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb);
+    ConnectionRig rig;
+    ScriptedFtpServer server(Script()
+                                 .greet(kGreeting)
+                                 .on(c.verb, test::hostile::desyncingReply(c.code, 200))
+                                 .on("DELE", "550 Permission denied.\r\n")
+                                 .on("NOOP", "200 OK\r\n"));
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+    EXPECT_TRUE(c.run(rig.connection));
+    EXPECT_EQ(rig.connection.replyCode(), c.code);
+    const std::string code = std::to_string(c.code);
+    EXPECT_EQ(rig.connection.replyText(),
+              code + "-Reply " + code + " continues\r\n" + code + " Done.\r\n");
+    EXPECT_FALSE(rig.connection.deleteFile("/locked.txt"));
+    EXPECT_EQ(rig.connection.replyCode(), 550);
+    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), 0);
+    EXPECT_EQ(rig.connection.replyCode(), 200);
+  }
 }
 
 TEST_F(FtpConnectionTest, LateReplyIsDiscardedByTheNextCommand) {

@@ -104,6 +104,26 @@ TEST_F(FtpConnectionVsftpdTest, RenameAndDeleteFiles) {
   EXPECT_EQ(conn().replyCode(), 550);
 }
 
+TEST_F(FtpConnectionVsftpdTest, MultiLineRepliesAreReadWholeAndKeepCommandsInStep) {
+  logOn();
+  struct Case {
+    const char* verb;
+    int code;
+  };
+  for (const Case& c : {Case{"HELP", 214}, Case{"FEAT", 211}, Case{"STAT", 211}}) {
+    SCOPED_TRACE(c.verb);
+    ASSERT_TRUE(conn().raw(c.verb, ""));
+    EXPECT_EQ(conn().replyCode(), c.code);
+    const std::string& text = conn().replyText();
+    EXPECT_EQ(text.rfind(std::to_string(c.code) + "-", 0), 0u) << text;
+    const std::size_t last = text.rfind('\n', text.size() - 2);
+    ASSERT_NE(last, std::string::npos) << text;
+    EXPECT_EQ(text.compare(last + 1, 4, std::to_string(c.code) + " "), 0) << text;
+    EXPECT_FALSE(conn().deleteFile(server->remotePath("missing.txt")));
+    EXPECT_EQ(conn().replyCode(), 550);
+  }
+}
+
 TEST_F(FtpConnectionVsftpdTest, TypeNoopAndQuit) {
   logOn();
   ASSERT_TRUE(conn().setType('a'));
