@@ -290,8 +290,18 @@ int FtpConnection::sendWithFallback(std::string_view verb, std::string_view fall
 }
 
 bool FtpConnection::logOn(std::string_view user, std::string_view password) {
-  if (sendCommand("USER", "331 ", user) != 0) return false;
-  return sendCommand("PASS", "230 ", password) == 0;
+  // USER may be answered 331 (send the password) or 230 (no password
+  // needed: anonymous on many servers), so the reply is taken as it comes.
+  int rc = sendCommand("USER", {}, user);
+  if (rc == 0 && replyCode_ == 230) return true;
+  if (rc == 0 && replyCode_ != 331) {
+    control_.setErrorCode(kErrBadReply);
+    return false;
+  }
+  if (rc == 0) rc = sendCommand("PASS", "230 ", password);
+  // 332 asks for an account (ACCT), which this program does not send.
+  if (rc == kErrBadReply && replyCode_ == 332) logProblem(str::kAccountRequired);
+  return rc == 0;
 }
 
 bool FtpConnection::quit() {

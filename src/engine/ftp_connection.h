@@ -78,6 +78,9 @@ class FtpConnection {
   bool readReply(std::string_view expected = {});
 
   // --- Single commands (true when the exchange succeeded) ------------------
+  // USER, then PASS when the server asks for a password (331). A 230 to
+  // USER is a log-on without password; a 332 (account wanted) is refused
+  // with a line in red.
   bool logOn(std::string_view user, std::string_view password);
   bool quit();  // always true; everything is closed afterwards
   bool setType(char letter);

@@ -177,15 +177,44 @@ TEST_F(FtpConnectionTest, MultiLineReplyEndsWithItsLastLine) {
   EXPECT_EQ(conn().replyCode(), 230);
 }
 
-TEST_F(FtpConnectionTest, UserAnsweredWithLoggedInIsNotALogOn) {
-  ScriptedFtpServer server(Script().greet(kGreeting).on("USER ", "230 No password needed\r\n"));
-  open(server);
-  conn().setTimeout(1);
-  EXPECT_FALSE(conn().logOn("anonymous", "pw"));
-  EXPECT_EQ(conn().errorCode(), kErrTimeout) << "waited for 331 until the time-out";
-  EXPECT_TRUE(conn().controlSocket().isOpen()) << "a time-out keeps the connection";
-  EXPECT_EQ(server.received(), Lines{"USER anonymous"}) << "PASS is not sent";
-  EXPECT_EQ(black().back(), "230 No password needed\r\n");
+TEST_F(FtpConnectionTest, LogOnFollowsWhatTheServerAsksFor) {
+  // 230 to USER: no password needed (anonymous on many servers), so no PASS.
+  // 332: the server wants an account, which is refused with its own line.
+  struct Case {
+    const char* name;
+    const char* userReply;
+    const char* passReply;  // nullptr: PASS must not be sent
+    bool loggedOn;
+    bool accountLine;
+  };
+  const Case cases[] = {
+      {"password asked", "331 Password required\r\n", "230 Logged in\r\n", true, false},
+      {"no password needed", "230 Login successful.\r\n", nullptr, true, false},
+      {"account for the user", "332 Need account for login.\r\n", nullptr, false, true},
+      {"account after the password", "331 Password required\r\n", "332 Need account.\r\n", false,
+       true},
+      {"user refused", "530 Not allowed\r\n", nullptr, false, false},
+      {"password refused", "331 Password required\r\n", "530 Login incorrect\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectionRig rig;
+    Script script;
+    script.greet(kGreeting).on("USER ", c.userReply);
+    if (c.passReply) script.on("PASS ", c.passReply);
+    script.on("NOOP", "200 OK\r\n");
+    ScriptedFtpServer server(std::move(script));
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+    rig.connection.setTimeout(5);
+    EXPECT_EQ(rig.connection.logOn("anonymous", "me@example.kr"), c.loggedOn);
+    EXPECT_EQ(rig.connection.errorCode(), c.loggedOn ? 0 : kErrBadReply);
+    Lines sent{"USER anonymous"};
+    if (c.passReply) sent.push_back("PASS me@example.kr");
+    EXPECT_EQ(server.received(), sent);
+    const Lines red = rig.sink.linesIn(LogColor::Red);
+    EXPECT_EQ(red, c.accountLine ? Lines{utf8(str::kAccountRequired)} : Lines{});
+    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), 0) << "the connection is kept in step";
+  }
 }
 
 // --- Reply judgement --------------------------------------------------------

@@ -50,6 +50,24 @@ TEST_F(FtpConnectionVsftpdTest, GreetsLogsOnAndStartsInTheServedFolder) {
   EXPECT_EQ(conn().quotedReplyText(), server->remoteRoot());
 }
 
+TEST(FtpConnectionVsftpdLogOn, AnonymousLogOnWithOrWithoutAPasswordQuestion) {
+  if (!test::VsftpdServer::available()) FAIL() << "vsftpd is not installed";
+  // With no_anon_password=YES vsftpd answers USER anonymous with 230 at once.
+  for (bool asksPassword : {true, false}) {
+    SCOPED_TRACE(asksPassword ? "no_anon_password=NO" : "no_anon_password=YES");
+    test::VsftpdServer server(asksPassword ? "no_anon_password=NO\n" : "no_anon_password=YES\n");
+    test::ConnectionRig rig;
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+    EXPECT_TRUE(rig.connection.logOn(server.user(), server.password())) << server.diagnostics();
+    EXPECT_EQ(rig.connection.replyCode(), 230);
+    std::vector<std::string> sent{"USER anonymous\r\n"};
+    if (asksPassword) sent.push_back("PASS xxxxxxxxxx\r\n");
+    EXPECT_EQ(rig.sink.linesIn(LogColor::Green), sent);
+    ASSERT_TRUE(rig.connection.printFolder());
+    EXPECT_EQ(rig.connection.quotedReplyText(), server.remoteRoot());
+  }
+}
+
 TEST_F(FtpConnectionVsftpdTest, RefusedUserIsNotFollowedByPass) {
   ASSERT_TRUE(conn().openControl(server->host(), server->port()));
   EXPECT_FALSE(conn().logOn("no-such-user", "secret"));
