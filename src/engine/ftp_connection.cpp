@@ -65,6 +65,7 @@ bool FtpConnection::openControl(const std::string& host, unsigned port) {
   listening_.close();
   data_.close();
   data_.reset();
+  forgetOwedReplies();
 
   if (control_.create() && control_.connectTo(host, port, timeout_)) {
     std::string ip;
@@ -104,6 +105,8 @@ bool FtpConnection::readUnsolicited() {
   long n = control_.receiveSome(buffer, sizeof buffer);
   if (n <= 0) return false;  // closed, code -5 or -11 left by the receive
   reply_.assign(buffer, static_cast<std::size_t>(n));
+  // A late reply to a stopped command may well turn up here while idle.
+  noteOwedBytes(buffer, static_cast<std::size_t>(n));
   logReply();
   return true;
 }
@@ -137,12 +140,15 @@ int FtpConnection::sendCommand(std::string_view verb, std::string_view expected,
     return kErrBadReply;
   }
 
+  settleOwedReplies();
+  if (aborted()) return -1;
   if (!discardStaleInput()) return control_.errorCode();
 
   commandLine_ = std::move(line);
   log_.line(verb == "PASS" ? kMaskedPassword : std::string_view(commandLine_), LogColor::Green);
 
   if (control_.sendAll(commandLine_.data(), commandLine_.size()) < 0) return control_.errorCode();
+  ++owedReplies_;
 
   if (readReply(expected)) {
     logReply();
@@ -213,6 +219,7 @@ bool FtpConnection::readReply(std::string_view expected) {
       if (lines.feed(line) != ReplyLines::Line::Complete) continue;
 
       replyCode_ = lines.code();
+      if (replyCode_ >= 200 && owedReplies_ > 0) --owedReplies_;
       if (replyCode_ >= 400 || replyCode_ == 110 || replyCode_ == 120 || replyCode_ == 202 ||
           replyCode_ == 332) {
         control_.setErrorCode(kErrBadReply);
@@ -230,6 +237,55 @@ bool FtpConnection::readReply(std::string_view expected) {
       return false;
     }
   }
+}
+
+void FtpConnection::settleOwedReplies() {
+  if (owedReplies_ <= 0) return;
+  const long long deadline = nowMs() + static_cast<long long>(timeout_) * 1000;
+  char buffer[kControlReadSize];
+  while (owedReplies_ > 0) {
+    int ready = 0;
+    while (!aborted() && (ready = control_.waitReadable(0, kWaitStepMicros)) == 0) {
+      if (nowMs() >= deadline) break;
+    }
+    if (ready <= 0) {
+      // Given up (time-out or cancel), or the connection is gone and the
+      // send will say so. Whatever still comes is stale input.
+      forgetOwedReplies();
+      return;
+    }
+    // No command is under way, so everything waiting belongs to the owed
+    // replies (or is stray): it may be read in whole pieces.
+    long n = control_.receiveSome(buffer, sizeof buffer);
+    if (n <= 0) {
+      forgetOwedReplies();
+      return;
+    }
+    noteOwedBytes(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void FtpConnection::noteOwedBytes(const char* bytes, std::size_t count) {
+  if (owedReplies_ <= 0) return;
+  owedLine_.append(bytes, count);
+  std::size_t start = 0;
+  for (std::size_t lf; owedReplies_ > 0 && (lf = owedLine_.find('\n', start)) != std::string::npos;
+       start = lf + 1) {
+    std::string_view line(owedLine_.data() + start, lf + 1 - start);
+    if (owedReply_.feed(line) == ReplyLines::Line::Complete && owedReply_.code() >= 200) {
+      --owedReplies_;
+    }
+  }
+  owedLine_.erase(0, start);
+  // A line without end is stray input, not a reply worth keeping.
+  if (owedLine_.size() > kMaxReplySize) owedLine_.clear();
+  if (owedReplies_ <= 0) forgetOwedReplies();
+}
+
+void FtpConnection::forgetOwedReplies() {
+  owedReplies_ = 0;
+  owedReply_.reset();
+  owedLine_.clear();
 }
 
 bool FtpConnection::discardStaleInput() {

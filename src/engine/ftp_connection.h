@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/blocking_socket.h"
+#include "engine/ftp_reply.h"
 #include "engine/session_log.h"
 
 namespace velkaro {
@@ -108,6 +109,10 @@ class FtpConnection {
   BlockingSocket& listeningSocket() { return listening_; }
   // The control socket's code after the last operation (0 = fine).
   int errorCode() const { return control_.errorCode(); }
+  // Final replies the server still owes: a command whose reply wait was
+  // stopped or timed out, or a transfer that ended without its "226". The
+  // next command reads them first, so that it is not answered with them.
+  int owedReplies() const { return owedReplies_; }
 
   ServerKind serverKind() const { return serverKind_; }
   // Seconds for reply waits, data connects and accepts.
@@ -134,6 +139,12 @@ class FtpConnection {
   static ServerKind kindFromGreeting(std::string_view greeting);
 
  private:
+  // Reads the final replies still owed, within the time-out, and drops them.
+  // A wait that runs out forgets them; a lost connection is left to the send.
+  void settleOwedReplies();
+  // Counts the replies that end in these bytes against the owed ones.
+  void noteOwedBytes(const char* bytes, std::size_t count);
+  void forgetOwedReplies();
   // Drops what the server sent since the last exchange (a reply that came
   // after its wait had given up). false when the control connection had to
   // be given up (peer gone or flooding).
@@ -161,6 +172,9 @@ class FtpConnection {
   BlockingSocket control_;
   std::string reply_;
   std::string listing_;
+  int owedReplies_ = 0;
+  ReplyLines owedReply_;  // the owed reply being read
+  std::string owedLine_;  // a line of it received only in part
 };
 
 }  // namespace velkaro

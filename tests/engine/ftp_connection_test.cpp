@@ -225,6 +225,9 @@ TEST_F(FtpConnectionTest, PreliminaryReplies125And225SatisfyAnyExpectedText) {
                                .on("RETR", "125 Data connection already open\r\n")
                                .on("STOR", "225 Data connection open\r\n"));
   open(server);
+  // No final reply follows the preliminary one here; the next command waits
+  // for it only this long.
+  conn().setTimeout(1);
   EXPECT_EQ(conn().sendCommand("RETR", "150 ", "a.bin"), 0);
   EXPECT_EQ(conn().replyCode(), 125);
   EXPECT_EQ(conn().sendCommand("STOR", "150 ", "b.bin"), 0);
@@ -242,6 +245,9 @@ TEST_F(FtpConnectionTest, NegativeAndUnusableRepliesFailWithMinus102) {
   script.on("NOOP", "200 Fine\r\n");
   ScriptedFtpServer server(std::move(script));
   open(server);
+  // 110 and 120 announce a final reply that never comes here; the next
+  // command waits for it only this long.
+  conn().setTimeout(1);
   for (const char* reply : replies) {
     EXPECT_EQ(conn().sendCommand("NOOP", "200 "), kErrBadReply) << reply;
     EXPECT_EQ(conn().replyCode(), std::stoi(reply)) << reply;

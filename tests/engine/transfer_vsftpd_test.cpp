@@ -149,6 +149,35 @@ TEST_P(VsftpdTransferTest, InterruptedUploadResumesWithAppend) {
             sent.end());
 }
 
+TEST_P(VsftpdTransferTest, CommandRightAfterAStoppedDownloadGetsItsOwnReply) {
+  // vsftpd answers the broken transfer with "426" a moment after the stop;
+  // the next command, sent at once, must not take that for its answer.
+  VsftpdServer server(kThrottle);
+  TransferRig rig;
+  logOn(server, rig);
+  writePatternedFile(server.rootPath() / "big.bin", kBig);
+  const auto local = dir / "big.bin";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::atomic<int> rc{1};
+    std::thread worker([&] {
+      rc = rig.transfer.download({server.remotePath("big.bin"), widePath(local), 0, kBig});
+    });
+    for (int i = 0; i < 3000; ++i) {
+      std::error_code ec;
+      if (std::filesystem::file_size(local, ec) >= (1u << 20) && !ec) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    rig.connection.setAbort(true);
+    rig.transfer.closeData();
+    worker.join();
+    rig.connection.setAbort(false);
+    EXPECT_LT(rc.load(), 0);
+    ASSERT_TRUE(rig.connection.printFolder()) << rig.sink.all();
+    EXPECT_EQ(rig.connection.quotedReplyText(), server.remoteRoot());
+  }
+}
+
 TEST_P(VsftpdTransferTest, SizesAbove4GiBStay64Bit) {
   // A sparse 5 GiB file whose last MiB holds data: the listing shows its full
   // size, and a download resumed just before its end writes that MiB at the
