@@ -18,6 +18,9 @@ namespace {
 // Readiness wait step of the reply loop: short enough that a cancel is seen
 // at once.
 constexpr long kWaitStepMicros = 20000;
+// Stray input before a command is dropped for at most this long: a server
+// that trickles bytes must not hold the command back for as long as it likes.
+constexpr long long kStaleInputLimitMs = 100;
 
 constexpr std::string_view kMaskedPassword = "PASS xxxxxxxxxx\r\n";
 
@@ -295,9 +298,14 @@ bool FtpConnection::discardStaleInput() {
   // command, and it dominates a queue of small files (two commands per file).
   // Once stale input has shown up, more of it may still be on its way, so the
   // drain then waits a little for each further piece.
+  // Whatever still trickles in after kStaleInputLimitMs is left to the
+  // reply wait, which passes over lines that are no reply.
+  const long long until = nowMs() + kStaleInputLimitMs;
   long waitMicros = 0;
   while (control_.waitReadable(0, waitMicros) > 0) {
-    waitMicros = kWaitStepMicros;
+    const long long left = until - nowMs();
+    if (left <= 0) break;
+    waitMicros = static_cast<long>(std::min<long long>(kWaitStepMicros, left * 1000));
     // A peer that has gone leaves the socket closed; the send then fails.
     long n = control_.receiveSome(buffer, sizeof buffer);
     if (n <= 0) return true;

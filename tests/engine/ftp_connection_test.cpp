@@ -301,6 +301,22 @@ TEST_F(FtpConnectionTest, MultiLineReplyThatLooksFinishedEarlyKeepsTheNextComman
   }
 }
 
+TEST_F(FtpConnectionTest, StrayBytesHoldTheNextCommandBackOnlyBriefly) {
+  // A byte every 10 ms for up to 10 s: dropping stray input until it stops
+  // would hold the command back that long.
+  auto duringTrickle = std::make_shared<std::atomic<bool>>(false);
+  ScriptedFtpServer server(Script().greet(kGreeting).on(
+      "NOOP", test::hostile::strayTrickle("200 NOOP ok.\r\n", "257 \"/pub\" is current\r\n", 10,
+                                          1000, duringTrickle)));
+  open(server);
+  ASSERT_EQ(conn().sendCommand("NOOP", "200 "), 0);
+  ASSERT_GT(conn().controlSocket().waitReadable(5, 0), 0) << "the trickle has begun";
+  EXPECT_TRUE(conn().printFolder());
+  EXPECT_EQ(conn().replyCode(), 257);
+  EXPECT_EQ(conn().quotedReplyText(), std::optional<std::string>("/pub"));
+  EXPECT_TRUE(duringTrickle->load()) << "the command waited for the stray bytes to stop";
+}
+
 TEST_F(FtpConnectionTest, LateReplyIsDiscardedByTheNextCommand) {
   ScriptedFtpServer server(Script()
                                .greet(kGreeting)
