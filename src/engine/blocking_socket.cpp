@@ -15,6 +15,9 @@ std::atomic<int> g_nameLookups{0};
 
 // Send and receive loops give up after this long without progress.
 constexpr long long kNoProgressMs = 5000;
+// With a send time-out set, a blocked send returns this often so that the
+// no-progress clock is looked at.
+constexpr int kSendSliceMs = 200;
 // Long waits are cut into slices so that a close from another thread is seen
 // even where the platform does not wake the wait by itself.
 constexpr long long kWaitSliceMs = 100;
@@ -146,6 +149,7 @@ bool BlockingSocket::isOpen() const {
 bool BlockingSocket::create() {
   close();
   errorCode_ = 0;
+  sendLimitMs_ = 0;
   sys::Handle handle = sys::openTcp();
   if (handle == sys::kInvalidHandle) {
     errorCode_ = kErrSocketCreate;
@@ -160,6 +164,7 @@ void BlockingSocket::reset() {
   handle_ = sys::kInvalidHandle;
   connected_ = false;
   errorCode_ = 0;
+  sendLimitMs_ = 0;
 }
 
 int BlockingSocket::close() {
@@ -317,7 +322,8 @@ long BlockingSocket::sendAll(const char* buffer, std::size_t length, int /*flags
       lastProgress = nowMs();
       continue;
     }
-    bool stalled = nowMs() - lastProgress > kNoProgressMs - 1;
+    const long long limit = sendLimitMs_ > 0 ? sendLimitMs_ : kNoProgressMs;
+    bool stalled = nowMs() - lastProgress > limit - 1;
     if (r == 0 || error == sys::Error::WouldBlock) {
       if (stalled) {
         close();
@@ -385,6 +391,7 @@ bool BlockingSocket::acceptInto(BlockingSocket& target, unsigned timeoutSeconds)
   }
   target.close();
   target.adopt(accepted);
+  target.sendLimitMs_ = 0;
   target.connected_ = true;
   return true;
 }
@@ -406,6 +413,21 @@ int BlockingSocket::setReuseAddress(bool on) {
     r = use ? sys::setReuseAddress(use.handle(), on) : -1;
   }
   if (r < 0) errorCode_ = kErrSocketOption;
+  return r;
+}
+
+int BlockingSocket::setSendTimeout(unsigned seconds) {
+  const long long limit = static_cast<long long>(std::min(seconds, 86400u)) * 1000;
+  int r;
+  {
+    Use use(*this);
+    r = use ? sys::setSendTimeout(use.handle(), limit == 0 ? 0 : kSendSliceMs) : -1;
+  }
+  if (r < 0) {
+    errorCode_ = kErrSocketOption;
+    return r;
+  }
+  sendLimitMs_ = limit;
   return r;
 }
 

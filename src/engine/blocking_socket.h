@@ -83,6 +83,11 @@ class BlockingSocket {
   // A negative result sets -13.
   int setOption(int level, int option, const void* value, unsigned length);
   int setReuseAddress(bool on);
+  // sendAll gives up (-17) after this long without progress instead of 5 s,
+  // also when the peer has stopped reading and a send blocks in the system
+  // (without it, such a send waits for ever). 0 restores the 5 s and the
+  // unbounded system wait. A negative result sets -13.
+  int setSendTimeout(unsigned seconds);
 
   // Port of the local name in host order, 0 when unknown.
   unsigned localPort();
@@ -107,7 +112,8 @@ class BlockingSocket {
   sys::Handle handle_ = sys::kInvalidHandle;
   int users_ = 0;                               // system calls in progress on handle_
   sys::Handle deferred_ = sys::kInvalidHandle;  // closed while in use: freed by the last user
-  bool closedInUse_ = false;  // the handle went away while a call was running on it
+  bool closedInUse_ = false;   // the handle went away while a call was running on it
+  long long sendLimitMs_ = 0;  // sendAll's no-progress limit; 0: the 5 s default
   std::atomic<bool> connected_{false};
   int errorCode_ = 0;
 };

@@ -82,6 +82,7 @@ int DataTransfer::preparePassive() {
     data.close();
     return fail(code);
   }
+  armDataConnection();
   return 0;
 }
 
@@ -119,11 +120,36 @@ int DataTransfer::acceptData(CFile64* file) {
   BlockingSocket& listening = conn_.listeningSocket();
   bool accepted = listening.acceptInto(conn_.dataSocket(), conn_.timeout());
   listening.close();
-  if (accepted) return 0;
+  if (accepted) {
+    armDataConnection();
+    return 0;
+  }
   int code = conn_.dataSocket().errorCode();
   closeData();
   if (file) file->close();
   return fail(code);
+}
+
+void DataTransfer::armDataConnection() {
+  // Without it a peer that stops reading would hold a send for ever. A
+  // failure only loses that guard, not the transfer.
+  conn_.dataSocket().setSendTimeout(conn_.timeout());
+}
+
+long DataTransfer::receiveData(char* buffer, bool& stalled) {
+  BlockingSocket& data = conn_.dataSocket();
+  // A cancel closes the socket, which ends this wait as well.
+  if (data.waitReadable(static_cast<long>(conn_.timeout()), 0) == 0) {
+    stalled = true;
+    return -1;
+  }
+  return data.receiveSome(buffer, kBufferSize);
+}
+
+void DataTransfer::logStalled() {
+  conn_.log().append(
+      fillIn(str::kDataConnectionStalled, asciiToWide(std::to_string(conn_.timeout())), u""),
+      LogColor::Red);
 }
 
 void DataTransfer::closeData() {
@@ -227,12 +253,14 @@ int DataTransfer::download(const TransferRequest& request) {
   if (rc != 0) return rc;
 
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  BlockingSocket& data = conn_.dataSocket();
   ProgressMeter meter(ProgressMeter::Direction::Download, offset, expected, progressClockMs());
   long received = 0;
+  std::uint64_t total = offset;
+  bool stalled = false;
   while (!conn_.aborted()) {
-    received = data.receiveSome(buffer.get(), kBufferSize);
+    received = receiveData(buffer.get(), stalled);
     if (received <= 0) break;
+    total += static_cast<std::uint64_t>(received);
     if (!file.write(buffer.get(), static_cast<std::size_t>(received))) {
       closeData();
       file.close();
@@ -243,8 +271,31 @@ int DataTransfer::download(const TransferRequest& request) {
   closeData();
   // A failing close may mean the last bytes never reached the disk.
   const bool closed = file.close();
+  if (stalled) {
+    // What arrived stays for a resume; the server's reply to the broken
+    // transfer is read before the next command.
+    logStalled();
+    return fail(kErrTimeout);
+  }
   if (received < 0) return fail(kErrReceive);
-  return finalReply(closed ? 0 : kErrLocalFileIo);
+  if (!conn_.readReply("226 ")) {
+    if (!conn_.replyText().empty()) conn_.log().line(conn_.replyText(), LogColor::Black);
+    const int code = conn_.errorCode();
+    if (code != kErrTimeout || conn_.aborted()) return code;
+    // The data connection ended cleanly and only the confirmation is late.
+    // The file is kept whatever happens; with the size known and every byte
+    // of it here, the download is done.
+    conn_.log().append(
+        fillIn(str::kTransferNotConfirmed, asciiToWide(std::to_string(conn_.timeout())), u""),
+        LogColor::Red);
+    if (!closed || request.expectedSize == 0 || total != request.expectedSize) return code;
+    conn_.controlSocket().setErrorCode(0);
+    return 0;
+  }
+  conn_.log().line(conn_.replyText(), LogColor::Black);
+  const int result = closed ? 0 : kErrLocalFileIo;
+  conn_.controlSocket().setErrorCode(result);
+  return result;
 }
 
 int DataTransfer::upload(const TransferRequest& request) {
@@ -310,6 +361,7 @@ int DataTransfer::upload(const TransferRequest& request) {
       const int code = data.errorCode();
       closeData();
       file.close();
+      if (code == kErrSendStalled) logStalled();
       return fail(code);
     }
     transferred += static_cast<std::uint64_t>(count);
@@ -335,16 +387,20 @@ int DataTransfer::listData(bool longList, std::optional<std::string_view> argume
   if (rc != 0) return rc;
 
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  BlockingSocket& data = conn_.dataSocket();
   long received = 0;
+  bool stalled = false;
   while (!conn_.aborted()) {
-    received = data.receiveSome(buffer.get(), kBufferSize);
+    received = receiveData(buffer.get(), stalled);
     if (received < 1) break;
     const std::size_t count = static_cast<std::size_t>(received);
     if (listing.size() + count > kMaxListingSize) continue;  // dropped, reading goes on
     listing.append(buffer.get(), count);
   }
   closeData();
+  if (stalled) {
+    logStalled();
+    return fail(kErrTimeout);
+  }
   if (received < 0) return fail(kErrReceive);
   return finalReply(0);
 }

@@ -40,6 +40,9 @@ int setLinger(Handle h, int seconds);
 int setNonBlocking(Handle h, bool on);
 int setOption(Handle h, int level, int option, const void* value, unsigned length);
 int setReuseAddress(Handle h, bool on);
+// A blocking send that cannot hand over any byte for this long returns with
+// the would-block error (0: wait for ever).
+int setSendTimeout(Handle h, int timeoutMs);
 
 // 0 when connected at once; otherwise negative with lastError() InProgress
 // or WouldBlock for a connect that goes on in the background.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "engine/socket_sys.h"
@@ -83,6 +84,13 @@ int setOption(Handle h, int level, int option, const void* value, unsigned lengt
 int setReuseAddress(Handle h, bool on) {
   int value = on ? 1 : 0;
   return ::setsockopt(h, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value);
+}
+
+int setSendTimeout(Handle h, int timeoutMs) {
+  timeval value{};
+  value.tv_sec = timeoutMs / 1000;
+  value.tv_usec = (timeoutMs % 1000) * 1000;
+  return ::setsockopt(h, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
 }
 
 int connectIpv4(Handle h, const std::uint8_t address[4], std::uint16_t port) {
