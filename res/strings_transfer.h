@@ -17,4 +17,9 @@ inline constexpr std::u16string_view kDataConnectionStalled =
 inline constexpr std::u16string_view kTransferNotConfirmed =
     u"서버가 %s초 안에 전송 완료를 알리지 않았습니다. 받은 파일은 그대로 둡니다.\n";
 
+// Active mode: a data connection came from an address other than the
+// server's (%s) and was closed.
+inline constexpr std::u16string_view kDataConnectionRefused =
+    u"서버가 아닌 주소 %s 에서 온 데이터 연결을 거부했습니다.\n";
+
 }  // namespace velkaro::str

@@ -364,6 +364,17 @@ bool BlockingSocket::bindLoopback() {
   return false;
 }
 
+bool BlockingSocket::bindTo(const std::uint8_t address[4]) {
+  int r;
+  {
+    Use use(*this);
+    r = use ? sys::bindIpv4(use.handle(), address, 0) : -1;
+  }
+  if (r == 0) return true;
+  close();
+  return false;
+}
+
 bool BlockingSocket::listen(int backlog) {
   int r;
   {
@@ -394,6 +405,43 @@ bool BlockingSocket::acceptInto(BlockingSocket& target, unsigned timeoutSeconds)
   target.sendLimitMs_ = 0;
   target.connected_ = true;
   return true;
+}
+
+bool BlockingSocket::acceptFrom(BlockingSocket& target, unsigned timeoutSeconds,
+                                const std::uint8_t from[4],
+                                const std::function<void(const std::string&)>& refused) {
+  const long long deadline = nowMs() + static_cast<long long>(timeoutSeconds) * 1000;
+  for (;;) {
+    const long long left = deadline - nowMs();
+    if (left <= 0 ||
+        waitReadable(static_cast<long>(left / 1000), static_cast<long>(left % 1000) * 1000) <= 0) {
+      target.errorCode_ = kErrTimeout;
+      return false;
+    }
+    sys::Handle accepted = sys::kInvalidHandle;
+    std::uint8_t peer[4] = {0, 0, 0, 0};
+    {
+      Use use(*this);
+      if (use) accepted = sys::acceptOne(use.handle(), peer);
+    }
+    if (accepted == sys::kInvalidHandle) {
+      target.errorCode_ = kErrAccept;
+      return false;
+    }
+    if (std::equal(peer, peer + 4, from)) {
+      target.close();
+      target.adopt(accepted);
+      target.sendLimitMs_ = 0;
+      target.connected_ = true;
+      return true;
+    }
+    sys::closeHandle(accepted);
+    if (refused) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%u.%u.%u.%u", peer[0], peer[1], peer[2], peer[3]);
+      refused(text);
+    }
+  }
 }
 
 int BlockingSocket::setOption(int level, int option, const void* value, unsigned length) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -74,11 +75,19 @@ class BlockingSocket {
   bool bindAny();
   // Binds to 127.0.0.1 with a system-picked port (tests and local helpers).
   bool bindLoopback();
+  // Binds to one local address with a system-picked port. Failure closes the
+  // socket (no code).
+  bool bindTo(const std::uint8_t address[4]);
   bool listen(int backlog);
   // On a listening socket: waits up to timeoutSeconds for a connection and
   // hands it to target (connected). target gets -12 on time-out, -1 when the
   // accept fails. This socket stays open.
   bool acceptInto(BlockingSocket& target, unsigned timeoutSeconds);
+  // The same, but only a connection from the address `from` is taken: any
+  // other is closed at once, reported to `refused` (its dotted address), and
+  // the wait goes on until the time-out.
+  bool acceptFrom(BlockingSocket& target, unsigned timeoutSeconds, const std::uint8_t from[4],
+                  const std::function<void(const std::string&)>& refused);
 
   // A negative result sets -13.
   int setOption(int level, int option, const void* value, unsigned length);

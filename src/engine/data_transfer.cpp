@@ -87,6 +87,10 @@ int DataTransfer::preparePassive() {
 }
 
 int DataTransfer::prepareActive() {
+  // The port is opened on the address the server already talks to, not on
+  // every interface of this machine.
+  Ipv4Address local;
+  if (conn_.controlSocket().localAddress(local) != 0) return fail(kErrHostNotFound);
   BlockingSocket& listening = conn_.listeningSocket();
   if (!listening.create()) return fail(listening.errorCode());
   if (listening.setReuseAddress(true) < 0) {
@@ -94,13 +98,8 @@ int DataTransfer::prepareActive() {
     listening.close();
     return fail(code);
   }
-  // bindAny and listen close the socket themselves on failure.
-  if (!listening.bindAny() || listening.localPort() == 0 || !listening.listen(1)) {
-    listening.close();
-    return fail(kErrHostNotFound);
-  }
-  Ipv4Address local;
-  if (conn_.controlSocket().localAddress(local) != 0) {
+  // bindTo and listen close the socket themselves on failure.
+  if (!listening.bindTo(local.bytes) || listening.localPort() == 0 || !listening.listen(1)) {
     listening.close();
     return fail(kErrHostNotFound);
   }
@@ -118,7 +117,21 @@ int DataTransfer::prepareActive() {
 int DataTransfer::acceptData(CFile64* file) {
   if (conn_.passive()) return 0;
   BlockingSocket& listening = conn_.listeningSocket();
-  bool accepted = listening.acceptInto(conn_.dataSocket(), conn_.timeout());
+  // Only the server may deliver or take the file: a connection from any
+  // other address is turned away, and the wait for the server's goes on.
+  std::array<std::uint8_t, 4> server{};
+  std::string peer;
+  conn_.controlSocket().peerAddressText(peer);
+  bool accepted = false;
+  if (parseDottedAddress(peer, server)) {
+    accepted = listening.acceptFrom(
+        conn_.dataSocket(), conn_.timeout(), server.data(), [this](const std::string& intruder) {
+          conn_.log().append(fillIn(str::kDataConnectionRefused, asciiToWide(intruder), u""),
+                             LogColor::Red);
+        });
+  } else {
+    conn_.dataSocket().setErrorCode(kErrAccept);
+  }
   listening.close();
   if (accepted) {
     armDataConnection();

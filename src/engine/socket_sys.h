@@ -62,6 +62,9 @@ int waitFor(Handle h, int events, int timeoutMs, int* ready);
 int bindIpv4(Handle h, const std::uint8_t address[4], std::uint16_t port);
 int listenOn(Handle h, int backlog);
 Handle acceptOne(Handle h);
+// The same, also telling the peer's address (known even when the connection
+// was reset before the accept).
+Handle acceptOne(Handle h, std::uint8_t peer[4]);
 int localName(Handle h, std::uint8_t address[4], std::uint16_t* port);
 int peerName(Handle h, std::uint8_t address[4], std::uint16_t* port);
 

@@ -158,6 +158,18 @@ Handle acceptOne(Handle h) {
   return r;
 }
 
+Handle acceptOne(Handle h, std::uint8_t peer[4]) {
+  sockaddr_in sa;
+  int r;
+  do {
+    socklen_t length = sizeof sa;
+    memset(&sa, 0, sizeof sa);
+    r = ::accept4(h, reinterpret_cast<sockaddr*>(&sa), &length, SOCK_CLOEXEC);
+  } while (r < 0 && errno == EINTR);
+  if (r >= 0) splitAddress(sa, peer, nullptr);
+  return r;
+}
+
 int localName(Handle h, std::uint8_t address[4], std::uint16_t* port) {
   sockaddr_in sa;
   socklen_t length = sizeof sa;

@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "engine/blocking_socket.h"
 #include "engine/session_error.h"
 #include "fixtures/scripted_ftp_server_hostile.h"
 #include "res/strings_transfer.h"
@@ -146,6 +147,64 @@ TEST_P(HostileDataTest, CompleteDownloadWhoseConfirmationComesTooLateIsKept) {
     EXPECT_TRUE(loggedInRed(r, lead(str::kTransferNotConfirmed))) << r.sink.all();
     EXPECT_EQ(r.connection.sendCommand("NOOP", "200 "), 0) << "the late 226 is not its answer";
     EXPECT_EQ(r.connection.replyCode(), 200);
+  }
+}
+
+// --- Active mode: the data port belongs to the server -----------------------
+
+TEST(ActiveDataPort, ListensOnTheControlConnectionsAddressOnly) {
+  DataSide data;
+  ScriptedFtpServer server(Script().greet("220 Scripted FTP ready.\r\n").on("PORT", data.port()));
+  TransferRig rig;
+  rig.connection.setPassive(false);
+  ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+  ASSERT_EQ(rig.transfer.prepareData(), 0);
+  Ipv4Address listening, control;
+  ASSERT_EQ(rig.connection.listeningSocket().localAddress(listening), 0);
+  ASSERT_EQ(rig.connection.controlSocket().localAddress(control), 0);
+  EXPECT_EQ(std::vector<int>(listening.bytes, listening.bytes + 4),
+            std::vector<int>(control.bytes, control.bytes + 4))
+      << "not every interface";
+  rig.transfer.closeListeningAndData();
+}
+
+TEST(ActiveDataPort, ThirdPartyRacingTheServerForTheDataPortIsRefused) {
+  // The third party (127.0.0.2) connects before the server (127.0.0.1): it
+  // must neither inject a download's content nor receive an upload's bytes.
+  const std::string body = patterned(100000);
+  for (bool upload : {false, true}) {
+    SCOPED_TRACE(upload ? "upload" : "download");
+    DataSide data;
+    auto received = std::make_shared<std::string>();
+    auto stolen = std::make_shared<std::string>();
+    ScriptedFtpServer server(
+        Script()
+            .greet("220 Scripted FTP ready.\r\n")
+            .on("PORT", data.port())
+            .on(upload ? "STOR" : "RETR",
+                upload ? hostile::racedUpload(data.portLine, received, stolen)
+                       : hostile::racedDownload(data.portLine, "INJECTED BY A THIRD PARTY", body)));
+    TransferRig rig;
+    rig.connection.setPassive(false);
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+    TempDir dir;
+    const auto local = dir / "file.bin";
+    if (upload) {
+      writeFileBytes(local, body);
+      EXPECT_EQ(rig.transfer.upload({"file.bin", widePath(local), 0, body.size()}), 0);
+      ASSERT_TRUE(server.waitForSteps(3));
+      EXPECT_TRUE(received->size() == body.size() && *received == body);
+      EXPECT_TRUE(stolen->empty()) << stolen->size() << " bytes went to the third party";
+    } else {
+      EXPECT_EQ(rig.transfer.download({"file.bin", widePath(local), 0, body.size()}), 0);
+      const std::string got = readFileBytes(local);
+      EXPECT_TRUE(got == body) << got.substr(0, 40);
+    }
+    bool logged = false;
+    for (const std::string& line : rig.sink.linesIn(LogColor::Red)) {
+      logged = logged || line.find("127.0.0.2") != std::string::npos;
+    }
+    EXPECT_TRUE(logged) << rig.sink.all();
   }
 }
 
