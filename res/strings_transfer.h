@@ -22,4 +22,9 @@ inline constexpr std::u16string_view kTransferNotConfirmed =
 inline constexpr std::u16string_view kDataConnectionRefused =
     u"서버가 아닌 주소 %s 에서 온 데이터 연결을 거부했습니다.\n";
 
+// A binary download whose size differs from the size the server announced;
+// %s is the size that arrived, the second %s the announced one.
+inline constexpr std::u16string_view kSizeMismatch =
+    u"받은 크기(%s 바이트)가 서버가 알린 크기(%s 바이트)와 다릅니다.\n";
+
 }  // namespace velkaro::str

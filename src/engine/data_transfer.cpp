@@ -5,6 +5,7 @@
 #include "engine/data_endpoint.h"
 #include "engine/file64.h"
 #include "engine/ftp_connection.h"
+#include "engine/ftp_reply.h"
 #include "engine/session_error.h"
 #include "engine/transfer_progress.h"
 #include "engine/transfer_status.h"
@@ -32,6 +33,21 @@ std::u16string fillIn(std::u16string_view templ, const std::u16string& first,
     }
   }
   return out;
+}
+
+// Whether a download's total size (resume offset included) agrees with the
+// size its 150 reply announced. That is the whole file's size, or after a
+// REST on some servers what is left of it; the listed size, when known,
+// tells which, so that a server that ignored the REST and sent the whole
+// file again is caught.
+bool matchesAnnounced(std::uint64_t announced, std::uint64_t offset, std::uint64_t total,
+                      std::uint64_t listed) {
+  const bool whole = total == announced;
+  const bool rest = offset != 0 && total - offset == announced;
+  if (offset == 0 || listed == 0) return whole || rest;
+  if (listed == announced) return whole;
+  if (listed == offset + announced) return rest;
+  return whole || rest;
 }
 
 }  // namespace
@@ -262,6 +278,10 @@ int DataTransfer::download(const TransferRequest& request) {
     if (created) CFile64::remove(request.localPath);
     return rc;
   }
+  // A binary download must come out at the size the server announced; in
+  // ASCII the line ends change on the way and the size proves nothing.
+  std::optional<std::uint64_t> announced;
+  if (conn_.transferType() == 'I') announced = announcedSize(conn_.replyText());
   rc = acceptData(&file);
   if (rc != 0) return rc;
 
@@ -270,8 +290,11 @@ int DataTransfer::download(const TransferRequest& request) {
   long received = 0;
   std::uint64_t total = offset;
   bool stalled = false;
+  bool ended = false;     // the server closed the data connection
+  bool overflow = false;  // more arrived than the whole file announced
   while (!conn_.aborted()) {
     received = receiveData(buffer.get(), stalled);
+    ended = received == 0;
     if (received <= 0) break;
     total += static_cast<std::uint64_t>(received);
     if (!file.write(buffer.get(), static_cast<std::size_t>(received))) {
@@ -280,6 +303,11 @@ int DataTransfer::download(const TransferRequest& request) {
       return fail(kErrLocalFileIo);
     }
     report(meter.step(static_cast<std::size_t>(received), progressClockMs()));
+    // Nothing past the announced size is read: it could fill the disk.
+    if (announced && total - offset > *announced) {
+      overflow = true;
+      break;
+    }
   }
   closeData();
   // A failing close may mean the last bytes never reached the disk.
@@ -291,8 +319,17 @@ int DataTransfer::download(const TransferRequest& request) {
     return fail(kErrTimeout);
   }
   if (received < 0) return fail(kErrReceive);
-  if (!conn_.readReply("226 ")) {
-    if (!conn_.replyText().empty()) conn_.log().line(conn_.replyText(), LogColor::Black);
+  const bool sizeWrong = announced && (ended || overflow) &&
+                         !matchesAnnounced(*announced, offset, total, request.expectedSize);
+  const bool confirmed = conn_.readReply("226 ");
+  if (!conn_.replyText().empty()) conn_.log().line(conn_.replyText(), LogColor::Black);
+  if (sizeWrong) {
+    conn_.log().append(fillIn(str::kSizeMismatch, asciiToWide(std::to_string(total)),
+                              asciiToWide(std::to_string(*announced))),
+                       LogColor::Red);
+    return fail(kErrSizeMismatch);
+  }
+  if (!confirmed) {
     const int code = conn_.errorCode();
     if (code != kErrTimeout || conn_.aborted()) return code;
     // The data connection ended cleanly and only the confirmation is late.
@@ -301,11 +338,13 @@ int DataTransfer::download(const TransferRequest& request) {
     conn_.log().append(
         fillIn(str::kTransferNotConfirmed, asciiToWide(std::to_string(conn_.timeout())), u""),
         LogColor::Red);
-    if (!closed || request.expectedSize == 0 || total != request.expectedSize) return code;
+    const bool complete = announced
+                              ? matchesAnnounced(*announced, offset, total, request.expectedSize)
+                              : request.expectedSize != 0 && total == request.expectedSize;
+    if (!closed || !complete) return code;
     conn_.controlSocket().setErrorCode(0);
     return 0;
   }
-  conn_.log().line(conn_.replyText(), LogColor::Black);
   const int result = closed ? 0 : kErrLocalFileIo;
   conn_.controlSocket().setErrorCode(result);
   return result;

@@ -1,6 +1,7 @@
 #include "engine/ftp_connection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
@@ -54,6 +55,13 @@ bool hasLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+bool isTypeCommand(std::string_view verb) {
+  return verb.size() == 4 && std::toupper(static_cast<unsigned char>(verb[0])) == 'T' &&
+         std::toupper(static_cast<unsigned char>(verb[1])) == 'Y' &&
+         std::toupper(static_cast<unsigned char>(verb[2])) == 'P' &&
+         std::toupper(static_cast<unsigned char>(verb[3])) == 'E';
+}
+
 }  // namespace
 
 FtpConnection::FtpConnection(SessionLog& log) : log_(log) {}
@@ -69,6 +77,7 @@ bool FtpConnection::openControl(const std::string& host, unsigned port) {
   data_.close();
   data_.reset();
   forgetOwedReplies();
+  transferType_ = 'A';
 
   if (control_.create() && control_.connectTo(host, port, timeout_)) {
     std::string ip;
@@ -156,6 +165,10 @@ int FtpConnection::sendCommand(std::string_view verb, std::string_view expected,
   if (readReply(expected)) {
     logReply();
     control_.setErrorCode(0);
+    // Raw commands may change the type as well as setType does.
+    if (isTypeCommand(verb) && !argument.empty()) {
+      transferType_ = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
+    }
     return 0;
   }
   if (!reply_.empty()) logReply();

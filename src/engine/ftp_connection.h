@@ -118,6 +118,9 @@ class FtpConnection {
   // Seconds for reply waits, data connects and accepts.
   unsigned timeout() const { return timeout_; }
   void setTimeout(unsigned seconds) { timeout_ = seconds; }
+  // The representation type the server last accepted: 'A' (its default)
+  // until a TYPE command succeeds, then that command's letter.
+  char transferType() const { return transferType_; }
   bool passive() const { return passive_; }
   void setPassive(bool on) { passive_ = on; }
 
@@ -172,6 +175,7 @@ class FtpConnection {
   BlockingSocket control_;
   std::string reply_;
   std::string listing_;
+  char transferType_ = 'A';
   int owedReplies_ = 0;
   ReplyLines owedReply_;  // the owed reply being read
   std::string owedLine_;  // a line of it received only in part

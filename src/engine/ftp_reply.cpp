@@ -50,4 +50,18 @@ void ReplyLines::reset() {
   code_ = 0;
 }
 
+std::optional<std::uint64_t> announcedSize(std::string_view reply) {
+  constexpr std::string_view kUnit = " bytes)";
+  for (std::size_t end = reply.rfind(kUnit); end != std::string_view::npos && end > 0;
+       end = reply.rfind(kUnit, end - 1)) {
+    std::size_t start = end;
+    while (start > 0 && isDigit(reply[start - 1])) --start;
+    if (start == end || start == 0 || reply[start - 1] != '(' || end - start > 19) continue;
+    std::uint64_t value = 0;
+    for (std::size_t i = start; i < end; ++i) value = value * 10 + (reply[i] - '0');
+    return value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace velkaro

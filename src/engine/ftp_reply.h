@@ -4,6 +4,8 @@
 // code and a space. Lines inside a multi-line reply may hold anything,
 // including other codes or the reply's own code followed by a space in the
 // middle of their text.
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace velkaro {
@@ -27,5 +29,10 @@ class ReplyLines {
   bool open_ = false;
   int code_ = 0;
 };
+
+// The size a transfer's preliminary reply announces, as in "150 Opening
+// BINARY mode data connection for a.bin (1234 bytes).": the last "(N bytes)"
+// of the text (a file name may hold one too). nullopt without one.
+std::optional<std::uint64_t> announcedSize(std::string_view reply);
 
 }  // namespace velkaro

@@ -150,6 +150,68 @@ TEST_P(HostileDataTest, CompleteDownloadWhoseConfirmationComesTooLateIsKept) {
   }
 }
 
+TEST_P(HostileDataTest, DownloadThatDiffersFromTheAnnouncedSizeFails) {
+  // The size in the 150 reply is the whole file's, or after a REST on some
+  // servers what is left; the listed size tells which. ASCII transfers change
+  // sizes on the way, and a reply without a size announces nothing.
+  struct Case {
+    const char* name;
+    char type;
+    std::string announced;
+    std::size_t offset;    // REST sent when not 0
+    std::size_t sendFrom;  // where in the file the server starts sending
+    std::size_t sendSize;
+    std::uint64_t listed;  // the caller's size, 0 when unknown
+    bool sizeMismatch;
+  };
+  const Case cases[] = {
+      {"larger than announced", 'I', "7", 0, 0, 10u << 20, 7, true},
+      {"smaller than announced", 'I', "5000", 0, 0, 3000, 5000, true},
+      {"as announced", 'I', "5000", 0, 0, 5000, 5000, false},
+      {"as announced, listed otherwise", 'I', "5000", 0, 0, 5000, 4000, false},
+      {"resumed, whole size announced", 'I', "5000", 1000, 1000, 4000, 5000, false},
+      {"resumed, rest announced", 'I', "4000", 1000, 1000, 4000, 5000, false},
+      {"resumed, rest announced, size unlisted", 'I', "4000", 1000, 1000, 4000, 0, false},
+      {"resumed, REST ignored", 'I', "5000", 1000, 0, 5000, 5000, true},
+      {"resumed, larger than announced", 'I', "5000", 1000, 1000, 8000, 5000, true},
+      {"ASCII", 'A', "7", 0, 0, 9, 7, false},
+      {"no size announced", 'I', "", 0, 0, 9, 4000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataSide side;
+    TransferRig r;
+    const std::string file = patterned(std::max(c.offset, c.sendFrom + c.sendSize), 3);
+    const std::string sent = file.substr(c.sendFrom, c.sendSize);
+    Script s;
+    s.greet("220 Scripted FTP ready.\r\n").on("TYPE", "200 Type set.\r\n");
+    if (passive()) {
+      s.on("PASV", DataSide::pasv());
+    } else {
+      s.on("PORT", side.port());
+    }
+    if (c.offset) s.on("REST", "350 Restart position accepted.\r\n");
+    s.on("RETR", hostile::sizedRetr(side.portLine, c.announced, sent))
+        .on("NOOP", "200 NOOP ok.\r\n");
+    ScriptedFtpServer server(s);
+    r.connection.setPassive(passive());
+    ASSERT_TRUE(r.connection.openControl(server.host(), server.port()));
+    ASSERT_TRUE(r.connection.setType(c.type));
+    const auto local = dir / "sized.bin";
+    writeFileBytes(local, file.substr(0, c.offset));
+    const int rc = r.transfer.download({"sized.bin", widePath(local), c.offset, c.listed});
+    EXPECT_EQ(rc, c.sizeMismatch ? kErrSizeMismatch : 0) << r.sink.all();
+    EXPECT_EQ(loggedInRed(r, lead(str::kSizeMismatch)), c.sizeMismatch) << r.sink.all();
+    if (!c.sizeMismatch) {
+      EXPECT_TRUE(readFileBytes(local) == file.substr(0, c.offset) + sent);
+    }
+    if (c.sendSize > (1u << 20)) {
+      EXPECT_LT(std::filesystem::file_size(local), c.sendSize) << "reading stops at the excess";
+    }
+    EXPECT_EQ(r.connection.sendCommand("NOOP", "200 "), 0);
+  }
+}
+
 // --- Active mode: the data port belongs to the server -----------------------
 
 TEST(ActiveDataPort, ListensOnTheControlConnectionsAddressOnly) {

@@ -178,6 +178,34 @@ TEST_P(VsftpdTransferTest, CommandRightAfterAStoppedDownloadGetsItsOwnReply) {
   }
 }
 
+TEST_P(VsftpdTransferTest, DownloadsAreHeldToTheAnnouncedSizeOnlyInBinaryMode) {
+  // vsftpd announces the file's size on disk in its 150 reply, also after a
+  // REST; in ASCII mode it sends CR LF for LF, so more arrives than announced.
+  VsftpdServer server("ascii_download_enable=YES\n");
+  TransferRig rig;
+  logOn(server, rig);
+  const std::string text = "one\ntwo\nthree\n";
+  writeFileBytes(server.rootPath() / "a.txt", text);
+  const std::string binary = patterned(50000);
+  writeFileBytes(server.rootPath() / "b.bin", binary);
+
+  const auto whole = dir / "b.bin";
+  EXPECT_EQ(rig.transfer.download({server.remotePath("b.bin"), widePath(whole), 0, 50000}), 0)
+      << rig.sink.all();
+  EXPECT_NE(rig.sink.all().find("(50000 bytes)"), std::string::npos) << rig.sink.all();
+  const auto resumed = dir / "resumed.bin";
+  writeFileBytes(resumed, binary.substr(0, 20000));
+  EXPECT_EQ(rig.transfer.download({server.remotePath("b.bin"), widePath(resumed), 20000, 50000}), 0)
+      << rig.sink.all();
+  EXPECT_TRUE(readFileBytes(resumed) == binary);
+
+  ASSERT_TRUE(rig.connection.setType('A'));
+  const auto ascii = dir / "a.txt";
+  EXPECT_EQ(rig.transfer.download({server.remotePath("a.txt"), widePath(ascii), 0, text.size()}), 0)
+      << rig.sink.all();
+  EXPECT_TRUE(rig.sink.linesIn(LogColor::Red).empty()) << rig.sink.all();
+}
+
 TEST_P(VsftpdTransferTest, SizesAbove4GiBStay64Bit) {
   // A sparse 5 GiB file whose last MiB holds data: the listing shows its full
   // size, and a download resumed just before its end writes that MiB at the
