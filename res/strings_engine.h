@@ -44,5 +44,7 @@ inline constexpr std::u16string_view kCommandTooLong =
     u"명령이 너무 깁니다 (최대 512바이트). 보내지 않았습니다.\n";
 inline constexpr std::u16string_view kReplyTooLong =
     u"서버 응답이 너무 깁니다 (64 KiB 초과). 연결을 끊습니다.\n";
+inline constexpr std::u16string_view kAccountRequired =
+    u"서버가 계정(ACCT) 정보를 요구합니다. 계정이 필요한 로그온은 지원하지 않습니다.\n";
 
 }  // namespace velkaro::str

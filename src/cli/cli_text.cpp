@@ -152,6 +152,7 @@ std::string failureText(int code, std::u16string_view reply) {
     case -103: return "the server cannot resume downloads" + serverSaid;
     case -104: return "the file is missing or may not be downloaded" + serverSaid;
     case -105: return "the server cannot resume uploads" + serverSaid;
+    case -106: return "the size received differs from the size the server announced";
     case kErrListingTooLarge:
       return "the listing is too large (more than " +
              toUtf8(formatSizeText(ListingParser::kMaxEntries)) + " entries or " +

@@ -15,6 +15,9 @@ std::atomic<int> g_nameLookups{0};
 
 // Send and receive loops give up after this long without progress.
 constexpr long long kNoProgressMs = 5000;
+// With a send time-out set, a blocked send returns this often so that the
+// no-progress clock is looked at.
+constexpr int kSendSliceMs = 200;
 // Long waits are cut into slices so that a close from another thread is seen
 // even where the platform does not wake the wait by itself.
 constexpr long long kWaitSliceMs = 100;
@@ -146,6 +149,7 @@ bool BlockingSocket::isOpen() const {
 bool BlockingSocket::create() {
   close();
   errorCode_ = 0;
+  sendLimitMs_ = 0;
   sys::Handle handle = sys::openTcp();
   if (handle == sys::kInvalidHandle) {
     errorCode_ = kErrSocketCreate;
@@ -160,6 +164,7 @@ void BlockingSocket::reset() {
   handle_ = sys::kInvalidHandle;
   connected_ = false;
   errorCode_ = 0;
+  sendLimitMs_ = 0;
 }
 
 int BlockingSocket::close() {
@@ -317,7 +322,8 @@ long BlockingSocket::sendAll(const char* buffer, std::size_t length, int /*flags
       lastProgress = nowMs();
       continue;
     }
-    bool stalled = nowMs() - lastProgress > kNoProgressMs - 1;
+    const long long limit = sendLimitMs_ > 0 ? sendLimitMs_ : kNoProgressMs;
+    bool stalled = nowMs() - lastProgress > limit - 1;
     if (r == 0 || error == sys::Error::WouldBlock) {
       if (stalled) {
         close();
@@ -358,6 +364,17 @@ bool BlockingSocket::bindLoopback() {
   return false;
 }
 
+bool BlockingSocket::bindTo(const std::uint8_t address[4]) {
+  int r;
+  {
+    Use use(*this);
+    r = use ? sys::bindIpv4(use.handle(), address, 0) : -1;
+  }
+  if (r == 0) return true;
+  close();
+  return false;
+}
+
 bool BlockingSocket::listen(int backlog) {
   int r;
   {
@@ -385,8 +402,46 @@ bool BlockingSocket::acceptInto(BlockingSocket& target, unsigned timeoutSeconds)
   }
   target.close();
   target.adopt(accepted);
+  target.sendLimitMs_ = 0;
   target.connected_ = true;
   return true;
+}
+
+bool BlockingSocket::acceptFrom(BlockingSocket& target, unsigned timeoutSeconds,
+                                const std::uint8_t from[4],
+                                const std::function<void(const std::string&)>& refused) {
+  const long long deadline = nowMs() + static_cast<long long>(timeoutSeconds) * 1000;
+  for (;;) {
+    const long long left = deadline - nowMs();
+    if (left <= 0 ||
+        waitReadable(static_cast<long>(left / 1000), static_cast<long>(left % 1000) * 1000) <= 0) {
+      target.errorCode_ = kErrTimeout;
+      return false;
+    }
+    sys::Handle accepted = sys::kInvalidHandle;
+    std::uint8_t peer[4] = {0, 0, 0, 0};
+    {
+      Use use(*this);
+      if (use) accepted = sys::acceptOne(use.handle(), peer);
+    }
+    if (accepted == sys::kInvalidHandle) {
+      target.errorCode_ = kErrAccept;
+      return false;
+    }
+    if (std::equal(peer, peer + 4, from)) {
+      target.close();
+      target.adopt(accepted);
+      target.sendLimitMs_ = 0;
+      target.connected_ = true;
+      return true;
+    }
+    sys::closeHandle(accepted);
+    if (refused) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%u.%u.%u.%u", peer[0], peer[1], peer[2], peer[3]);
+      refused(text);
+    }
+  }
 }
 
 int BlockingSocket::setOption(int level, int option, const void* value, unsigned length) {
@@ -406,6 +461,21 @@ int BlockingSocket::setReuseAddress(bool on) {
     r = use ? sys::setReuseAddress(use.handle(), on) : -1;
   }
   if (r < 0) errorCode_ = kErrSocketOption;
+  return r;
+}
+
+int BlockingSocket::setSendTimeout(unsigned seconds) {
+  const long long limit = static_cast<long long>(std::min(seconds, 86400u)) * 1000;
+  int r;
+  {
+    Use use(*this);
+    r = use ? sys::setSendTimeout(use.handle(), limit == 0 ? 0 : kSendSliceMs) : -1;
+  }
+  if (r < 0) {
+    errorCode_ = kErrSocketOption;
+    return r;
+  }
+  sendLimitMs_ = limit;
   return r;
 }
 

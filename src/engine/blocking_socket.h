@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -74,15 +75,28 @@ class BlockingSocket {
   bool bindAny();
   // Binds to 127.0.0.1 with a system-picked port (tests and local helpers).
   bool bindLoopback();
+  // Binds to one local address with a system-picked port. Failure closes the
+  // socket (no code).
+  bool bindTo(const std::uint8_t address[4]);
   bool listen(int backlog);
   // On a listening socket: waits up to timeoutSeconds for a connection and
   // hands it to target (connected). target gets -12 on time-out, -1 when the
   // accept fails. This socket stays open.
   bool acceptInto(BlockingSocket& target, unsigned timeoutSeconds);
+  // The same, but only a connection from the address `from` is taken: any
+  // other is closed at once, reported to `refused` (its dotted address), and
+  // the wait goes on until the time-out.
+  bool acceptFrom(BlockingSocket& target, unsigned timeoutSeconds, const std::uint8_t from[4],
+                  const std::function<void(const std::string&)>& refused);
 
   // A negative result sets -13.
   int setOption(int level, int option, const void* value, unsigned length);
   int setReuseAddress(bool on);
+  // sendAll gives up (-17) after this long without progress instead of 5 s,
+  // also when the peer has stopped reading and a send blocks in the system
+  // (without it, such a send waits for ever). 0 restores the 5 s and the
+  // unbounded system wait. A negative result sets -13.
+  int setSendTimeout(unsigned seconds);
 
   // Port of the local name in host order, 0 when unknown.
   unsigned localPort();
@@ -107,7 +121,8 @@ class BlockingSocket {
   sys::Handle handle_ = sys::kInvalidHandle;
   int users_ = 0;                               // system calls in progress on handle_
   sys::Handle deferred_ = sys::kInvalidHandle;  // closed while in use: freed by the last user
-  bool closedInUse_ = false;  // the handle went away while a call was running on it
+  bool closedInUse_ = false;   // the handle went away while a call was running on it
+  long long sendLimitMs_ = 0;  // sendAll's no-progress limit; 0: the 5 s default
   std::atomic<bool> connected_{false};
   int errorCode_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/data_endpoint.h"
 #include "engine/file64.h"
 #include "engine/ftp_connection.h"
+#include "engine/ftp_reply.h"
 #include "engine/line_ends.h"
 #include "engine/session_error.h"
 #include "engine/transfer_progress.h"
@@ -33,6 +34,21 @@ std::u16string fillIn(std::u16string_view templ, const std::u16string& first,
     }
   }
   return out;
+}
+
+// Whether a download's total size (resume offset included) agrees with the
+// size its 150 reply announced. That is the whole file's size, or after a
+// REST on some servers what is left of it; the listed size, when known,
+// tells which, so that a server that ignored the REST and sent the whole
+// file again is caught.
+bool matchesAnnounced(std::uint64_t announced, std::uint64_t offset, std::uint64_t total,
+                      std::uint64_t listed) {
+  const bool whole = total == announced;
+  const bool rest = offset != 0 && total - offset == announced;
+  if (offset == 0 || listed == 0) return whole || rest;
+  if (listed == announced) return whole;
+  if (listed == offset + announced) return rest;
+  return whole || rest;
 }
 
 }  // namespace
@@ -83,10 +99,15 @@ int DataTransfer::preparePassive() {
     data.close();
     return fail(code);
   }
+  armDataConnection();
   return 0;
 }
 
 int DataTransfer::prepareActive() {
+  // The port is opened on the address the server already talks to, not on
+  // every interface of this machine.
+  Ipv4Address local;
+  if (conn_.controlSocket().localAddress(local) != 0) return fail(kErrHostNotFound);
   BlockingSocket& listening = conn_.listeningSocket();
   if (!listening.create()) return fail(listening.errorCode());
   if (listening.setReuseAddress(true) < 0) {
@@ -94,13 +115,8 @@ int DataTransfer::prepareActive() {
     listening.close();
     return fail(code);
   }
-  // bindAny and listen close the socket themselves on failure.
-  if (!listening.bindAny() || listening.localPort() == 0 || !listening.listen(1)) {
-    listening.close();
-    return fail(kErrHostNotFound);
-  }
-  Ipv4Address local;
-  if (conn_.controlSocket().localAddress(local) != 0) {
+  // bindTo and listen close the socket themselves on failure.
+  if (!listening.bindTo(local.bytes) || listening.localPort() == 0 || !listening.listen(1)) {
     listening.close();
     return fail(kErrHostNotFound);
   }
@@ -118,13 +134,52 @@ int DataTransfer::prepareActive() {
 int DataTransfer::acceptData(CFile64* file) {
   if (conn_.passive()) return 0;
   BlockingSocket& listening = conn_.listeningSocket();
-  bool accepted = listening.acceptInto(conn_.dataSocket(), conn_.timeout());
+  // Only the server may deliver or take the file: a connection from any
+  // other address is turned away, and the wait for the server's goes on.
+  std::array<std::uint8_t, 4> server{};
+  std::string peer;
+  conn_.controlSocket().peerAddressText(peer);
+  bool accepted = false;
+  if (parseDottedAddress(peer, server)) {
+    accepted = listening.acceptFrom(
+        conn_.dataSocket(), conn_.timeout(), server.data(), [this](const std::string& intruder) {
+          conn_.log().append(fillIn(str::kDataConnectionRefused, asciiToWide(intruder), u""),
+                             LogColor::Red);
+        });
+  } else {
+    conn_.dataSocket().setErrorCode(kErrAccept);
+  }
   listening.close();
-  if (accepted) return 0;
+  if (accepted) {
+    armDataConnection();
+    return 0;
+  }
   int code = conn_.dataSocket().errorCode();
   closeData();
   if (file) file->close();
   return fail(code);
+}
+
+void DataTransfer::armDataConnection() {
+  // Without it a peer that stops reading would hold a send for ever. A
+  // failure only loses that guard, not the transfer.
+  conn_.dataSocket().setSendTimeout(conn_.timeout());
+}
+
+long DataTransfer::receiveData(char* buffer, bool& stalled) {
+  BlockingSocket& data = conn_.dataSocket();
+  // A cancel closes the socket, which ends this wait as well.
+  if (data.waitReadable(static_cast<long>(conn_.timeout()), 0) == 0) {
+    stalled = true;
+    return -1;
+  }
+  return data.receiveSome(buffer, kBufferSize);
+}
+
+void DataTransfer::logStalled() {
+  conn_.log().append(
+      fillIn(str::kDataConnectionStalled, asciiToWide(std::to_string(conn_.timeout())), u""),
+      LogColor::Red);
 }
 
 void DataTransfer::closeData() {
@@ -224,18 +279,27 @@ int DataTransfer::download(const TransferRequest& request) {
     if (created) CFile64::remove(request.localPath);
     return rc;
   }
+  // A binary download must come out at the size the server announced; in
+  // ASCII the line ends change on the way and the size proves nothing.
+  std::optional<std::uint64_t> announced;
+  if (conn_.transferType() == 'I') announced = announcedSize(conn_.replyText());
   rc = acceptData(&file);
   if (rc != 0) return rc;
 
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  BlockingSocket& data = conn_.dataSocket();
   ProgressMeter meter(ProgressMeter::Direction::Download, offset, expected, progressClockMs());
   long received = 0;
   NetworkToLocalText text;
   std::string converted;
+  std::uint64_t total = offset;  // bytes of the server's file, as they travel
+  bool stalled = false;
+  bool ended = false;     // the server closed the data connection
+  bool overflow = false;  // more arrived than the whole file announced
   while (!conn_.aborted()) {
-    received = data.receiveSome(buffer.get(), kBufferSize);
+    received = receiveData(buffer.get(), stalled);
+    ended = received == 0;
     if (received <= 0) break;
+    total += static_cast<std::uint64_t>(received);
     std::string_view piece(buffer.get(), static_cast<std::size_t>(received));
     if (request.asciiText) {
       converted.clear();
@@ -248,6 +312,11 @@ int DataTransfer::download(const TransferRequest& request) {
       return fail(kErrLocalFileIo);
     }
     report(meter.step(static_cast<std::size_t>(received), progressClockMs()));
+    // Nothing past the announced size is read: it could fill the disk.
+    if (announced && total - offset > *announced) {
+      overflow = true;
+      break;
+    }
   }
   converted.clear();
   text.finish(converted);  // a CR that ended the stream
@@ -259,8 +328,42 @@ int DataTransfer::download(const TransferRequest& request) {
   closeData();
   // A failing close may mean the last bytes never reached the disk.
   const bool closed = file.close();
+  if (stalled) {
+    // What arrived stays for a resume; the server's reply to the broken
+    // transfer is read before the next command.
+    logStalled();
+    return fail(kErrTimeout);
+  }
   if (received < 0) return fail(kErrReceive);
-  return finalReply(closed ? 0 : kErrLocalFileIo);
+  const bool sizeWrong = announced && (ended || overflow) &&
+                         !matchesAnnounced(*announced, offset, total, request.expectedSize);
+  const bool confirmed = conn_.readReply("226 ");
+  if (!conn_.replyText().empty()) conn_.log().line(conn_.replyText(), LogColor::Black);
+  if (sizeWrong) {
+    conn_.log().append(fillIn(str::kSizeMismatch, asciiToWide(std::to_string(total)),
+                              asciiToWide(std::to_string(*announced))),
+                       LogColor::Red);
+    return fail(kErrSizeMismatch);
+  }
+  if (!confirmed) {
+    const int code = conn_.errorCode();
+    if (code != kErrTimeout || conn_.aborted()) return code;
+    // The data connection ended cleanly and only the confirmation is late.
+    // The file is kept whatever happens; with the size known and every byte
+    // of it here, the download is done.
+    conn_.log().append(
+        fillIn(str::kTransferNotConfirmed, asciiToWide(std::to_string(conn_.timeout())), u""),
+        LogColor::Red);
+    const bool complete = announced
+                              ? matchesAnnounced(*announced, offset, total, request.expectedSize)
+                              : request.expectedSize != 0 && total == request.expectedSize;
+    if (!closed || !complete) return code;
+    conn_.controlSocket().setErrorCode(0);
+    return 0;
+  }
+  const int result = closed ? 0 : kErrLocalFileIo;
+  conn_.controlSocket().setErrorCode(result);
+  return result;
 }
 
 int DataTransfer::upload(const TransferRequest& request) {
@@ -333,6 +436,7 @@ int DataTransfer::upload(const TransferRequest& request) {
       const int code = data.errorCode();
       closeData();
       file.close();
+      if (code == kErrSendStalled) logStalled();
       return fail(code);
     }
     transferred += static_cast<std::uint64_t>(count);
@@ -358,11 +462,11 @@ int DataTransfer::listData(bool longList, std::optional<std::string_view> argume
   if (rc != 0) return rc;
 
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  BlockingSocket& data = conn_.dataSocket();
   long received = 0;
   bool tooLarge = false;
+  bool stalled = false;
   while (!conn_.aborted()) {
-    received = data.receiveSome(buffer.get(), kBufferSize);
+    received = receiveData(buffer.get(), stalled);
     if (received < 1) break;
     const std::size_t count = static_cast<std::size_t>(received);
     if (listing.size() + count > kMaxListingSize) {
@@ -379,6 +483,10 @@ int DataTransfer::listData(bool longList, std::optional<std::string_view> argume
     std::string().swap(listing);
     finalReply(0);
     return fail(kErrListingTooLarge);
+  }
+  if (stalled) {
+    logStalled();
+    return fail(kErrTimeout);
   }
   if (received < 0) return fail(kErrReceive);
   return finalReply(0);

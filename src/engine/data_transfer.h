@@ -65,6 +65,13 @@ class DataTransfer {
   // After the preliminary reply in active mode: takes the server's data
   // connection. On failure everything (file included) is closed.
   int acceptData(CFile64* file);
+  // Sends on the data connection give up after the session's time-out.
+  void armDataConnection();
+  // One receive on the data connection, waiting at most the session's
+  // time-out for data: >0 bytes, 0 at its end, <0 failure; `stalled` tells a
+  // time-out from the other failures.
+  long receiveData(char* buffer, bool& stalled);
+  void logStalled();
   int fail(int code);
   int finalReply(int successResult);
   void report(const ProgressUpdate& update);

@@ -1,12 +1,12 @@
 #include "engine/ftp_connection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/ftp_reply.h"
 #include "engine/session_error.h"
 #include "platform/codepage.h"
 #include "res/strings_engine.h"
@@ -19,6 +19,9 @@ namespace {
 // Readiness wait step of the reply loop: short enough that a cancel is seen
 // at once.
 constexpr long kWaitStepMicros = 20000;
+// Stray input before a command is dropped for at most this long: a server
+// that trickles bytes must not hold the command back for as long as it likes.
+constexpr long long kStaleInputLimitMs = 100;
 
 constexpr std::string_view kMaskedPassword = "PASS xxxxxxxxxx\r\n";
 
@@ -52,10 +55,11 @@ bool hasLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// The decimal number a reply starts with, as the C library reads it.
-std::int32_t leadingNumber(const std::string& text) {
-  long value = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<std::int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+bool isTypeCommand(std::string_view verb) {
+  return verb.size() == 4 && std::toupper(static_cast<unsigned char>(verb[0])) == 'T' &&
+         std::toupper(static_cast<unsigned char>(verb[1])) == 'Y' &&
+         std::toupper(static_cast<unsigned char>(verb[2])) == 'P' &&
+         std::toupper(static_cast<unsigned char>(verb[3])) == 'E';
 }
 
 }  // namespace
@@ -72,6 +76,8 @@ bool FtpConnection::openControl(const std::string& host, unsigned port) {
   listening_.close();
   data_.close();
   data_.reset();
+  forgetOwedReplies();
+  transferType_ = 'A';
 
   if (control_.create() && control_.connectTo(host, port, timeout_)) {
     std::string ip;
@@ -111,6 +117,8 @@ bool FtpConnection::readUnsolicited() {
   long n = control_.receiveSome(buffer, sizeof buffer);
   if (n <= 0) return false;  // closed, code -5 or -11 left by the receive
   reply_.assign(buffer, static_cast<std::size_t>(n));
+  // A late reply to a stopped command may well turn up here while idle.
+  noteOwedBytes(buffer, static_cast<std::size_t>(n));
   logReply();
   return true;
 }
@@ -144,16 +152,23 @@ int FtpConnection::sendCommand(std::string_view verb, std::string_view expected,
     return kErrBadReply;
   }
 
+  settleOwedReplies();
+  if (aborted()) return -1;
   if (!discardStaleInput()) return control_.errorCode();
 
   commandLine_ = std::move(line);
   log_.line(verb == "PASS" ? kMaskedPassword : std::string_view(commandLine_), LogColor::Green);
 
   if (control_.sendAll(commandLine_.data(), commandLine_.size()) < 0) return control_.errorCode();
+  ++owedReplies_;
 
   if (readReply(expected)) {
     logReply();
     control_.setErrorCode(0);
+    // Raw commands may change the type as well as setType does.
+    if (isTypeCommand(verb) && !argument.empty()) {
+      transferType_ = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
+    }
     return 0;
   }
   if (!reply_.empty()) logReply();
@@ -168,10 +183,12 @@ bool FtpConnection::readReply(std::string_view expected) {
     return false;
   }
 
-  const long long started = nowMs();
-  const long long limitMs = static_cast<long long>(timeout_) * 1000;
+  const long long deadline = nowMs() + static_cast<long long>(timeout_) * 1000;
   bool received = false;
   char buffer[kControlReadSize];
+  ReplyLines lines;
+  std::size_t lineStart = 0;   // first byte of reply_ not yet judged as a line
+  std::size_t replyStart = 0;  // where the reply being read starts in reply_
 
   for (;;) {
     // Wait for data in short steps, so that both the time-out and a cancel
@@ -190,7 +207,7 @@ bool FtpConnection::readReply(std::string_view expected) {
         return false;
       }
       if (ready > 0) break;
-      if (nowMs() - started >= limitMs) {
+      if (nowMs() >= deadline) {
         control_.setErrorCode(kErrTimeout);
         return false;
       }
@@ -209,27 +226,82 @@ bool FtpConnection::readReply(std::string_view expected) {
     received = true;
     if (!appendReply(buffer, static_cast<std::size_t>(got))) return false;
 
-    std::string marker;
-    if (reply_.size() >= 4) {
-      replyCode_ = leadingNumber(reply_);
-      marker = reply_.substr(0, 3) + " ";
+    // Judge each line that is now whole. A reply counts once its last line
+    // is in: text inside a multi-line reply never ends it, whatever it says.
+    for (std::size_t lf; (lf = reply_.find('\n', lineStart)) != std::string::npos;) {
+      const std::string_view line(reply_.data() + lineStart, lf + 1 - lineStart);
+      if (!lines.inReply()) replyStart = lineStart;
+      lineStart = lf + 1;
+      if (lines.feed(line) != ReplyLines::Line::Complete) continue;
+
+      replyCode_ = lines.code();
+      if (replyCode_ >= 200 && owedReplies_ > 0) --owedReplies_;
       if (replyCode_ >= 400 || replyCode_ == 110 || replyCode_ == 120 || replyCode_ == 202 ||
           replyCode_ == 332) {
         control_.setErrorCode(kErrBadReply);
         return false;
       }
       if (replyCode_ == 125 || replyCode_ == 225) return true;
-    }
-    std::string_view target = expected.empty() ? std::string_view(marker) : expected;
-    if (!target.empty() && reply_.find(target) != std::string::npos &&
-        reply_.find('\n') != std::string::npos) {
-      return true;
+      if (expected.empty() || reply_.compare(replyStart, 3, expected.substr(0, 3)) == 0) {
+        return true;
+      }
+      // A positive reply with another code is a late answer to something
+      // earlier (a transfer's "226" before a PASV reply): ours is still due.
     }
     if (aborted()) {
       control_.setErrorCode(kErrAborted);
       return false;
     }
   }
+}
+
+void FtpConnection::settleOwedReplies() {
+  if (owedReplies_ <= 0) return;
+  const long long deadline = nowMs() + static_cast<long long>(timeout_) * 1000;
+  char buffer[kControlReadSize];
+  while (owedReplies_ > 0) {
+    int ready = 0;
+    while (!aborted() && (ready = control_.waitReadable(0, kWaitStepMicros)) == 0) {
+      if (nowMs() >= deadline) break;
+    }
+    if (ready <= 0) {
+      // Given up (time-out or cancel), or the connection is gone and the
+      // send will say so. Whatever still comes is stale input.
+      forgetOwedReplies();
+      return;
+    }
+    // No command is under way, so everything waiting belongs to the owed
+    // replies (or is stray): it may be read in whole pieces.
+    long n = control_.receiveSome(buffer, sizeof buffer);
+    if (n <= 0) {
+      forgetOwedReplies();
+      return;
+    }
+    noteOwedBytes(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void FtpConnection::noteOwedBytes(const char* bytes, std::size_t count) {
+  if (owedReplies_ <= 0) return;
+  owedLine_.append(bytes, count);
+  std::size_t start = 0;
+  for (std::size_t lf; owedReplies_ > 0 && (lf = owedLine_.find('\n', start)) != std::string::npos;
+       start = lf + 1) {
+    std::string_view line(owedLine_.data() + start, lf + 1 - start);
+    if (owedReply_.feed(line) == ReplyLines::Line::Complete && owedReply_.code() >= 200) {
+      --owedReplies_;
+    }
+  }
+  owedLine_.erase(0, start);
+  // A line without end is stray input, not a reply worth keeping.
+  if (owedLine_.size() > kMaxReplySize) owedLine_.clear();
+  if (owedReplies_ <= 0) forgetOwedReplies();
+}
+
+void FtpConnection::forgetOwedReplies() {
+  owedReplies_ = 0;
+  owedReply_.reset();
+  owedLine_.clear();
 }
 
 bool FtpConnection::discardStaleInput() {
@@ -239,9 +311,14 @@ bool FtpConnection::discardStaleInput() {
   // command, and it dominates a queue of small files (two commands per file).
   // Once stale input has shown up, more of it may still be on its way, so the
   // drain then waits a little for each further piece.
+  // Whatever still trickles in after kStaleInputLimitMs is left to the
+  // reply wait, which passes over lines that are no reply.
+  const long long until = nowMs() + kStaleInputLimitMs;
   long waitMicros = 0;
   while (control_.waitReadable(0, waitMicros) > 0) {
-    waitMicros = kWaitStepMicros;
+    const long long left = until - nowMs();
+    if (left <= 0) break;
+    waitMicros = static_cast<long>(std::min<long long>(kWaitStepMicros, left * 1000));
     // A peer that has gone leaves the socket closed; the send then fails.
     long n = control_.receiveSome(buffer, sizeof buffer);
     if (n <= 0) return true;
@@ -290,8 +367,18 @@ int FtpConnection::sendWithFallback(std::string_view verb, std::string_view fall
 }
 
 bool FtpConnection::logOn(std::string_view user, std::string_view password) {
-  if (sendCommand("USER", "331 ", user) != 0) return false;
-  return sendCommand("PASS", "230 ", password) == 0;
+  // USER may be answered 331 (send the password) or 230 (no password
+  // needed: anonymous on many servers), so the reply is taken as it comes.
+  int rc = sendCommand("USER", {}, user);
+  if (rc == 0 && replyCode_ == 230) return true;
+  if (rc == 0 && replyCode_ != 331) {
+    control_.setErrorCode(kErrBadReply);
+    return false;
+  }
+  if (rc == 0) rc = sendCommand("PASS", "230 ", password);
+  // 332 asks for an account (ACCT), which this program does not send.
+  if (rc == kErrBadReply && replyCode_ == 332) logProblem(str::kAccountRequired);
+  return rc == 0;
 }
 
 bool FtpConnection::quit() {

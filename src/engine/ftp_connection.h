@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/blocking_socket.h"
+#include "engine/ftp_reply.h"
 #include "engine/session_log.h"
 
 namespace velkaro {
@@ -62,18 +63,25 @@ class FtpConnection {
   bool readUnsolicited();
 
   // --- Exchange -----------------------------------------------------------
-  // Sends "verb[ argument]\r\n" and waits for a reply containing `expected`
-  // (empty: the reply's own code followed by a space). 0 on success, -1 when
-  // the abort flag was set, else the negative code left in the control socket.
+  // Sends "verb[ argument]\r\n" and waits for the reply with the code that
+  // `expected` starts with ("331 "; empty: whatever reply comes). 0 on
+  // success, -1 when the abort flag was set, else the negative code left in
+  // the control socket.
   // A verb or argument holding CR, LF or NUL, or a line longer than
   // kLineBufferSize, is refused with -102 before anything is sent.
   int sendCommand(std::string_view verb, std::string_view expected = {},
                   std::string_view argument = {});
-  // Waits for one reply; true on success, false with the code in the control
-  // socket.
+  // Waits for one whole reply (a multi-line reply ends only at its last
+  // line). Codes from 400 up, 110, 120, 202 and 332 fail with -102; 125 and
+  // 225 succeed whatever was expected; another positive code is taken for a
+  // late reply to something earlier and the wait goes on. true on success,
+  // false with the code in the control socket.
   bool readReply(std::string_view expected = {});
 
   // --- Single commands (true when the exchange succeeded) ------------------
+  // USER, then PASS when the server asks for a password (331). A 230 to
+  // USER is a log-on without password; a 332 (account wanted) is refused
+  // with a line in red.
   bool logOn(std::string_view user, std::string_view password);
   bool quit();  // always true; everything is closed afterwards
   bool setType(char letter);
@@ -101,11 +109,18 @@ class FtpConnection {
   BlockingSocket& listeningSocket() { return listening_; }
   // The control socket's code after the last operation (0 = fine).
   int errorCode() const { return control_.errorCode(); }
+  // Final replies the server still owes: a command whose reply wait was
+  // stopped or timed out, or a transfer that ended without its "226". The
+  // next command reads them first, so that it is not answered with them.
+  int owedReplies() const { return owedReplies_; }
 
   ServerKind serverKind() const { return serverKind_; }
   // Seconds for reply waits, data connects and accepts.
   unsigned timeout() const { return timeout_; }
   void setTimeout(unsigned seconds) { timeout_ = seconds; }
+  // The representation type the server last accepted: 'A' (its default)
+  // until a TYPE command succeeds, then that command's letter.
+  char transferType() const { return transferType_; }
   bool passive() const { return passive_; }
   void setPassive(bool on) { passive_ = on; }
 
@@ -127,6 +142,12 @@ class FtpConnection {
   static ServerKind kindFromGreeting(std::string_view greeting);
 
  private:
+  // Reads the final replies still owed, within the time-out, and drops them.
+  // A wait that runs out forgets them; a lost connection is left to the send.
+  void settleOwedReplies();
+  // Counts the replies that end in these bytes against the owed ones.
+  void noteOwedBytes(const char* bytes, std::size_t count);
+  void forgetOwedReplies();
   // Drops what the server sent since the last exchange (a reply that came
   // after its wait had given up). false when the control connection had to
   // be given up (peer gone or flooding).
@@ -154,6 +175,10 @@ class FtpConnection {
   BlockingSocket control_;
   std::string reply_;
   std::string listing_;
+  char transferType_ = 'A';
+  int owedReplies_ = 0;
+  ReplyLines owedReply_;  // the owed reply being read
+  std::string owedLine_;  // a line of it received only in part
 };
 
 }  // namespace velkaro

@@ -24,6 +24,7 @@ enum SessionError : int {
   kErrRestRefused = -103,
   kErrRetrRefused = -104,
   kErrAppendRefused = -105,
+  kErrSizeMismatch = -106,
   // A listing past the entry or byte limit; it is dropped whole.
   kErrListingTooLarge = -110,
 };

@@ -40,6 +40,9 @@ int setLinger(Handle h, int seconds);
 int setNonBlocking(Handle h, bool on);
 int setOption(Handle h, int level, int option, const void* value, unsigned length);
 int setReuseAddress(Handle h, bool on);
+// A blocking send that cannot hand over any byte for this long returns with
+// the would-block error (0: wait for ever).
+int setSendTimeout(Handle h, int timeoutMs);
 
 // 0 when connected at once; otherwise negative with lastError() InProgress
 // or WouldBlock for a connect that goes on in the background.
@@ -59,6 +62,9 @@ int waitFor(Handle h, int events, int timeoutMs, int* ready);
 int bindIpv4(Handle h, const std::uint8_t address[4], std::uint16_t port);
 int listenOn(Handle h, int backlog);
 Handle acceptOne(Handle h);
+// The same, also telling the peer's address (known even when the connection
+// was reset before the accept).
+Handle acceptOne(Handle h, std::uint8_t peer[4]);
 int localName(Handle h, std::uint8_t address[4], std::uint16_t* port);
 int peerName(Handle h, std::uint8_t address[4], std::uint16_t* port);
 

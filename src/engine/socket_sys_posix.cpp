@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "engine/socket_sys.h"
@@ -85,6 +86,13 @@ int setReuseAddress(Handle h, bool on) {
   return ::setsockopt(h, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value);
 }
 
+int setSendTimeout(Handle h, int timeoutMs) {
+  timeval value{};
+  value.tv_sec = timeoutMs / 1000;
+  value.tv_usec = (timeoutMs % 1000) * 1000;
+  return ::setsockopt(h, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
+}
+
 int connectIpv4(Handle h, const std::uint8_t address[4], std::uint16_t port) {
   sockaddr_in sa = makeAddress(address, port);
   int r;
@@ -147,6 +155,18 @@ Handle acceptOne(Handle h) {
   do {
     r = ::accept4(h, nullptr, nullptr, SOCK_CLOEXEC);
   } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+Handle acceptOne(Handle h, std::uint8_t peer[4]) {
+  sockaddr_in sa;
+  int r;
+  do {
+    socklen_t length = sizeof sa;
+    memset(&sa, 0, sizeof sa);
+    r = ::accept4(h, reinterpret_cast<sockaddr*>(&sa), &length, SOCK_CLOEXEC);
+  } while (r < 0 && errno == EINTR);
+  if (r >= 0) splitAddress(sa, peer, nullptr);
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include "cli_process.h"
 #include "cli_test_support.h"
 #include "fixtures/scripted_ftp_server.h"
+#include "fixtures/scripted_ftp_server_hostile.h"
 #include "fixtures/temp_dir.h"
 #include "platform/codepage.h"
 
@@ -170,6 +171,26 @@ TEST(CliScripted, RefusedLogOnEndsWithStatusThree) {
   EXPECT_NE(r.err.find(toUtf8(u"로그온 실패")), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("530 Login incorrect."), std::string::npos) << r.err;
   EXPECT_TRUE(server.mismatches().empty());
+}
+
+TEST(CliScripted, DownloadLargerThanAnnouncedFails) {
+  // 7 bytes listed and announced in the 150 reply, 10 MiB sent.
+  Script script = loggedIn("/d");
+  script.on("PASV", passive())
+      .on("LIST", sendBody("-rw-r--r--   1 u  g  7 Jan  2  2018 f.bin\r\n"))
+      .on("TYPE I", "200 Binary\r\n")
+      .on("PASV", passive())
+      .on("RETR /d/f.bin", hostile::sizedRetr(nullptr, "7", patterned(10u << 20, 4)))
+      .on("QUIT", "221 Bye\r\n");
+  ScriptedFtpServer server(script);
+  TempDir dir;
+
+  CliResult r = runCli({url(server), "get", "f.bin"}, dir.str());
+  EXPECT_NE(r.exitCode, 0) << describe(r);
+  EXPECT_NE(r.err.find("the size received differs from the size the server announced"),
+            std::string::npos)
+      << r.err;
+  EXPECT_LT(std::filesystem::file_size(dir / "f.bin"), 10u << 20);
 }
 
 // A reply that comes after three seconds: too late for --timeout 1, in time

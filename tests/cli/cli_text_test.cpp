@@ -87,6 +87,8 @@ TEST(CliFailureText, CodesAndTheServersReply) {
   EXPECT_EQ(failureText(-102, u""), "refused by the server");
   EXPECT_EQ(failureText(-4, u"whatever"), "cannot connect to the server");
   EXPECT_EQ(failureText(-55, u""), "the local file cannot be created");
+  EXPECT_EQ(failureText(-106, u"226 Transfer complete.\r\n"),
+            "the size received differs from the size the server announced");
   EXPECT_EQ(failureText(-999, u"421 Bye\r\n"), "failed (code -999) (server: 421 Bye)");
   EXPECT_EQ(replyNote(u"230-first\r\n230 second\r\n"), " (server: 230-first)");
   EXPECT_EQ(failureText(-110, u"426 Failure writing network stream.\r\n"),

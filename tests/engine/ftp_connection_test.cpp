@@ -13,6 +13,7 @@
 #include "engine/ftp_test_support.h"
 #include "engine/session_error.h"
 #include "fixtures/scripted_ftp_server.h"
+#include "fixtures/scripted_ftp_server_hostile.h"
 #include "res/strings_engine.h"
 
 namespace velkaro {
@@ -176,15 +177,44 @@ TEST_F(FtpConnectionTest, MultiLineReplyEndsWithItsLastLine) {
   EXPECT_EQ(conn().replyCode(), 230);
 }
 
-TEST_F(FtpConnectionTest, UserAnsweredWithLoggedInIsNotALogOn) {
-  ScriptedFtpServer server(Script().greet(kGreeting).on("USER ", "230 No password needed\r\n"));
-  open(server);
-  conn().setTimeout(1);
-  EXPECT_FALSE(conn().logOn("anonymous", "pw"));
-  EXPECT_EQ(conn().errorCode(), kErrTimeout) << "waited for 331 until the time-out";
-  EXPECT_TRUE(conn().controlSocket().isOpen()) << "a time-out keeps the connection";
-  EXPECT_EQ(server.received(), Lines{"USER anonymous"}) << "PASS is not sent";
-  EXPECT_EQ(black().back(), "230 No password needed\r\n");
+TEST_F(FtpConnectionTest, LogOnFollowsWhatTheServerAsksFor) {
+  // 230 to USER: no password needed (anonymous on many servers), so no PASS.
+  // 332: the server wants an account, which is refused with its own line.
+  struct Case {
+    const char* name;
+    const char* userReply;
+    const char* passReply;  // nullptr: PASS must not be sent
+    bool loggedOn;
+    bool accountLine;
+  };
+  const Case cases[] = {
+      {"password asked", "331 Password required\r\n", "230 Logged in\r\n", true, false},
+      {"no password needed", "230 Login successful.\r\n", nullptr, true, false},
+      {"account for the user", "332 Need account for login.\r\n", nullptr, false, true},
+      {"account after the password", "331 Password required\r\n", "332 Need account.\r\n", false,
+       true},
+      {"user refused", "530 Not allowed\r\n", nullptr, false, false},
+      {"password refused", "331 Password required\r\n", "530 Login incorrect\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectionRig rig;
+    Script script;
+    script.greet(kGreeting).on("USER ", c.userReply);
+    if (c.passReply) script.on("PASS ", c.passReply);
+    script.on("NOOP", "200 OK\r\n");
+    ScriptedFtpServer server(std::move(script));
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+    rig.connection.setTimeout(5);
+    EXPECT_EQ(rig.connection.logOn("anonymous", "me@example.kr"), c.loggedOn);
+    EXPECT_EQ(rig.connection.errorCode(), c.loggedOn ? 0 : kErrBadReply);
+    Lines sent{"USER anonymous"};
+    if (c.passReply) sent.push_back("PASS me@example.kr");
+    EXPECT_EQ(server.received(), sent);
+    const Lines red = rig.sink.linesIn(LogColor::Red);
+    EXPECT_EQ(red, c.accountLine ? Lines{utf8(str::kAccountRequired)} : Lines{});
+    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), 0) << "the connection is kept in step";
+  }
 }
 
 // --- Reply judgement --------------------------------------------------------
@@ -195,6 +225,9 @@ TEST_F(FtpConnectionTest, PreliminaryReplies125And225SatisfyAnyExpectedText) {
                                .on("RETR", "125 Data connection already open\r\n")
                                .on("STOR", "225 Data connection open\r\n"));
   open(server);
+  // No final reply follows the preliminary one here; the next command waits
+  // for it only this long.
+  conn().setTimeout(1);
   EXPECT_EQ(conn().sendCommand("RETR", "150 ", "a.bin"), 0);
   EXPECT_EQ(conn().replyCode(), 125);
   EXPECT_EQ(conn().sendCommand("STOR", "150 ", "b.bin"), 0);
@@ -212,6 +245,9 @@ TEST_F(FtpConnectionTest, NegativeAndUnusableRepliesFailWithMinus102) {
   script.on("NOOP", "200 Fine\r\n");
   ScriptedFtpServer server(std::move(script));
   open(server);
+  // 110 and 120 announce a final reply that never comes here; the next
+  // command waits for it only this long.
+  conn().setTimeout(1);
   for (const char* reply : replies) {
     EXPECT_EQ(conn().sendCommand("NOOP", "200 "), kErrBadReply) << reply;
     EXPECT_EQ(conn().replyCode(), std::stoi(reply)) << reply;
@@ -228,6 +264,57 @@ TEST_F(FtpConnectionTest, WithoutExpectedTextTheReplyEndsAtItsOwnCode) {
   open(server);
   EXPECT_TRUE(conn().raw("HELP", ""));
   EXPECT_EQ(conn().replyText(), "214-Commands:\r\n USER PASS\r\n214 End\r\n");
+}
+
+TEST_F(FtpConnectionTest, MultiLineReplyThatLooksFinishedEarlyKeepsTheNextCommandInStep) {
+  // Each reply's first line holds its code and a space in its text; the last
+  // line comes later. Read short, that last line would answer the DELE, and
+  // the DELE's refusal would answer the command after it.
+  struct Case {
+    const char* verb;
+    int code;
+    bool (*run)(FtpConnection&);
+  };
+  const Case cases[] = {
+      {"CWD", 250, [](FtpConnection& c) { return c.changeFolder("/pub"); }},
+      {"MKD", 257, [](FtpConnection& c) { return c.makeFolder("new"); }},
+      {"HELP", 214, [](FtpConnection& c) { return c.raw("HELP", ""); }},  // no expected text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb);
+    ConnectionRig rig;
+    ScriptedFtpServer server(Script()
+                                 .greet(kGreeting)
+                                 .on(c.verb, test::hostile::desyncingReply(c.code, 200))
+                                 .on("DELE", "550 Permission denied.\r\n")
+                                 .on("NOOP", "200 OK\r\n"));
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+    EXPECT_TRUE(c.run(rig.connection));
+    EXPECT_EQ(rig.connection.replyCode(), c.code);
+    const std::string code = std::to_string(c.code);
+    EXPECT_EQ(rig.connection.replyText(),
+              code + "-Reply " + code + " continues\r\n" + code + " Done.\r\n");
+    EXPECT_FALSE(rig.connection.deleteFile("/locked.txt"));
+    EXPECT_EQ(rig.connection.replyCode(), 550);
+    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), 0);
+    EXPECT_EQ(rig.connection.replyCode(), 200);
+  }
+}
+
+TEST_F(FtpConnectionTest, StrayBytesHoldTheNextCommandBackOnlyBriefly) {
+  // A byte every 10 ms for up to 10 s: dropping stray input until it stops
+  // would hold the command back that long.
+  auto duringTrickle = std::make_shared<std::atomic<bool>>(false);
+  ScriptedFtpServer server(Script().greet(kGreeting).on(
+      "NOOP", test::hostile::strayTrickle("200 NOOP ok.\r\n", "257 \"/pub\" is current\r\n", 10,
+                                          1000, duringTrickle)));
+  open(server);
+  ASSERT_EQ(conn().sendCommand("NOOP", "200 "), 0);
+  ASSERT_GT(conn().controlSocket().waitReadable(5, 0), 0) << "the trickle has begun";
+  EXPECT_TRUE(conn().printFolder());
+  EXPECT_EQ(conn().replyCode(), 257);
+  EXPECT_EQ(conn().quotedReplyText(), std::optional<std::string>("/pub"));
+  EXPECT_TRUE(duringTrickle->load()) << "the command waited for the stray bytes to stop";
 }
 
 TEST_F(FtpConnectionTest, LateReplyIsDiscardedByTheNextCommand) {

@@ -50,6 +50,24 @@ TEST_F(FtpConnectionVsftpdTest, GreetsLogsOnAndStartsInTheServedFolder) {
   EXPECT_EQ(conn().quotedReplyText(), server->remoteRoot());
 }
 
+TEST(FtpConnectionVsftpdLogOn, AnonymousLogOnWithOrWithoutAPasswordQuestion) {
+  if (!test::VsftpdServer::available()) FAIL() << "vsftpd is not installed";
+  // With no_anon_password=YES vsftpd answers USER anonymous with 230 at once.
+  for (bool asksPassword : {true, false}) {
+    SCOPED_TRACE(asksPassword ? "no_anon_password=NO" : "no_anon_password=YES");
+    test::VsftpdServer server(asksPassword ? "no_anon_password=NO\n" : "no_anon_password=YES\n");
+    test::ConnectionRig rig;
+    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
+    EXPECT_TRUE(rig.connection.logOn(server.user(), server.password())) << server.diagnostics();
+    EXPECT_EQ(rig.connection.replyCode(), 230);
+    std::vector<std::string> sent{"USER anonymous\r\n"};
+    if (asksPassword) sent.push_back("PASS xxxxxxxxxx\r\n");
+    EXPECT_EQ(rig.sink.linesIn(LogColor::Green), sent);
+    ASSERT_TRUE(rig.connection.printFolder());
+    EXPECT_EQ(rig.connection.quotedReplyText(), server.remoteRoot());
+  }
+}
+
 TEST_F(FtpConnectionVsftpdTest, RefusedUserIsNotFollowedByPass) {
   ASSERT_TRUE(conn().openControl(server->host(), server->port()));
   EXPECT_FALSE(conn().logOn("no-such-user", "secret"));
@@ -102,6 +120,26 @@ TEST_F(FtpConnectionVsftpdTest, RenameAndDeleteFiles) {
   EXPECT_FALSE(fs::exists(local("b.txt")));
   EXPECT_FALSE(conn().deleteFile(server->remotePath("b.txt")));
   EXPECT_EQ(conn().replyCode(), 550);
+}
+
+TEST_F(FtpConnectionVsftpdTest, MultiLineRepliesAreReadWholeAndKeepCommandsInStep) {
+  logOn();
+  struct Case {
+    const char* verb;
+    int code;
+  };
+  for (const Case& c : {Case{"HELP", 214}, Case{"FEAT", 211}, Case{"STAT", 211}}) {
+    SCOPED_TRACE(c.verb);
+    ASSERT_TRUE(conn().raw(c.verb, ""));
+    EXPECT_EQ(conn().replyCode(), c.code);
+    const std::string& text = conn().replyText();
+    EXPECT_EQ(text.rfind(std::to_string(c.code) + "-", 0), 0u) << text;
+    const std::size_t last = text.rfind('\n', text.size() - 2);
+    ASSERT_NE(last, std::string::npos) << text;
+    EXPECT_EQ(text.compare(last + 1, 4, std::to_string(c.code) + " "), 0) << text;
+    EXPECT_FALSE(conn().deleteFile(server->remotePath("missing.txt")));
+    EXPECT_EQ(conn().replyCode(), 550);
+  }
 }
 
 TEST_F(FtpConnectionVsftpdTest, TypeNoopAndQuit) {

@@ -220,6 +220,22 @@ TEST(FtpSessionLogOn, RefusedLogOnClosesTheSession) {
   EXPECT_TRUE(rig.host.title().empty());
 }
 
+TEST(FtpSessionLogOn, ServerThatNeedsNoPasswordLogsOnWithoutPass) {
+  Script script;
+  script.greet("220 ready\r\n")
+      .on("USER", "230 Login successful.\r\n")
+      .on("PWD", "257 \"/pub\" is the current directory\r\n");
+  ScriptedFtpServer server(std::move(script));
+  SessionRig rig;
+  rig.pointAt(server);
+  rig.start();
+  rig.logIn();
+  EXPECT_EQ(server.received(), (std::vector<std::string>{"USER anonymous", "PWD"}));
+  EXPECT_EQ(rig.count(u"로그온 실패\n", LogColor::Red), 0);
+  EXPECT_EQ(rig.remote.path(), u"/pub");
+  EXPECT_TRUE(rig.session->connected());
+}
+
 TEST(FtpSessionLogOn, StartFolderThatFailsIsLoggedAndTheLogOnGoesOn) {
   Script script;
   script.greet("220 ready\r\n")

@@ -238,10 +238,8 @@ TEST(QueueRunFaultInjection, InterruptedTransfersResumeToIdenticalFilesAndNoItem
 }
 
 // The same with data connections that break while the control connection
-// stays (the server answers "426"). Disabled for the fault described below:
-// each such break can make every further transfer of the run fail, many of
-// them after a time-out, so a run can outlast any sensible limit.
-TEST(QueueRunFaultInjection, DISABLED_AlsoWithDataConnectionsBrokenUnderALiveControlConnection) {
+// stays (the server answers "426").
+TEST(QueueRunFaultInjection, AlsoWithDataConnectionsBrokenUnderALiveControlConnection) {
   static constexpr ServiceFault kKinds[] = {
       ServiceFault::DropBeforeReply, ServiceFault::RefuseData,   ServiceFault::DropAfterPreliminary,
       ServiceFault::DropMidData,     ServiceFault::ResetMidData, ServiceFault::AbortMidData,
@@ -249,17 +247,13 @@ TEST(QueueRunFaultInjection, DISABLED_AlsoWithDataConnectionsBrokenUnderALiveCon
   runWithFaults(kKinds);
 }
 
-// Found by the test above: when the data connection breaks (reset by the
-// server, which then answers "426" on the control connection), the transfer
-// returns at once and never reads that final reply. When the "426" arrives
-// after the next command went out, it is taken as that command's reply: the
-// next item fails although nothing was wrong with it, and the replies stay
-// one behind for the rest of the connection (each PASV gets the answer of the
-// one before and connects to a port that is closed by then), so every further
-// item of the run fails too. Disabled until transfers read the final reply
-// after a data-side failure.
-TEST(QueueRunFaultInjection,
-     DISABLED_FinalReplyOfATransferBrokenOnTheDataSideIsNotTakenForTheNextCommand) {
+// When the data connection breaks (reset by the server, which then answers
+// "426" on the control connection) the transfer fails at once, but its final
+// reply is still owed. Taken as the next command's reply, it would fail the
+// next item although nothing was wrong with it and keep the replies one
+// behind for the rest of the connection (each PASV getting the answer of the
+// one before), so every further item of the run would fail too.
+TEST(QueueRunFaultInjection, FinalReplyOfATransferBrokenOnTheDataSideIsNotTakenForTheNextCommand) {
   struct Case {
     const char* label;
     bool download;
@@ -270,26 +264,36 @@ TEST(QueueRunFaultInjection,
     // Big enough for an upload to be still sending when the data connection breaks.
     const std::string body = patterned(4 << 20, 3);
     writeFileBytes(dir / "a.bin", body);
+    auto breakingTransfer = [&](const std::string&, ScriptedConnection& conn) {
+      conn.send("150 Opening BINARY mode data connection.\r\n");
+      if (!conn.acceptData()) return;
+      if (c.download) {
+        conn.sendData(std::string_view(body).substr(0, 1000));
+      } else {
+        conn.receiveDataUpTo(1000);
+      }
+      conn.resetData();
+      conn.sleepMs(300);  // the next command is on its way by now
+      conn.send("426 Connection closed; transfer aborted.\r\n");
+    };
     Script script = loggedInScript();
-    script.on("TYPE I", "200 Binary.\r\n")
-        .on("PASV", DataSide::pasv())
-        .on(c.download ? "RETR /home/u/a.bin" : "STOR /home/u/a.bin",
-            [&](const std::string&, ScriptedConnection& conn) {
-              conn.send("150 Opening BINARY mode data connection.\r\n");
-              if (!conn.acceptData()) return;
-              if (c.download) {
-                conn.sendData(std::string_view(body).substr(0, 1000));
-              } else {
-                conn.receiveDataUpTo(1000);
-              }
-              conn.resetData();
-              conn.sleepMs(300);  // the next command is on its way by now
-              conn.send("426 Connection closed; transfer aborted.\r\n");
-            })
-        .on("PASV", DataSide::pasv())
-        .on(c.download ? "RETR /home/u/b.bin" : "STOR /home/u/b.bin",
-            c.download ? DataSide().sendBody("bbbb")
-                       : DataSide().receiveBody(std::make_shared<std::string>()));
+    script.on("TYPE I", "200 Binary.\r\n");
+    if (c.download) {
+      script.on("PASV", DataSide::pasv())
+          .on("RETR /home/u/a.bin", breakingTransfer)
+          .on("PASV", DataSide::pasv())
+          .on("RETR /home/u/b.bin", DataSide().sendBody("bbbb"));
+    } else {
+      // An upload asks the server for the size of the exact name first, and
+      // for it again afterwards to check what arrived.
+      script.on("SIZE /home/u/a.bin", "550 No such file.\r\n")
+          .on("PASV", DataSide::pasv())
+          .on("STOR /home/u/a.bin", breakingTransfer)
+          .on("SIZE /home/u/b.bin", "550 No such file.\r\n")
+          .on("PASV", DataSide::pasv())
+          .on("STOR /home/u/b.bin", DataSide().receiveBody(std::make_shared<std::string>()))
+          .on("SIZE /home/u/b.bin", "213 4\r\n");
+    }
     ScriptedFtpServer server(std::move(script));
     QueueRunRig rig;
     rig.pointAt(server);

@@ -149,6 +149,63 @@ TEST_P(VsftpdTransferTest, InterruptedUploadResumesWithAppend) {
             sent.end());
 }
 
+TEST_P(VsftpdTransferTest, CommandRightAfterAStoppedDownloadGetsItsOwnReply) {
+  // vsftpd answers the broken transfer with "426" a moment after the stop;
+  // the next command, sent at once, must not take that for its answer.
+  VsftpdServer server(kThrottle);
+  TransferRig rig;
+  logOn(server, rig);
+  writePatternedFile(server.rootPath() / "big.bin", kBig);
+  const auto local = dir / "big.bin";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::atomic<int> rc{1};
+    std::thread worker([&] {
+      rc = rig.transfer.download({server.remotePath("big.bin"), widePath(local), 0, kBig});
+    });
+    for (int i = 0; i < 3000; ++i) {
+      std::error_code ec;
+      if (std::filesystem::file_size(local, ec) >= (1u << 20) && !ec) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    rig.connection.setAbort(true);
+    rig.transfer.closeData();
+    worker.join();
+    rig.connection.setAbort(false);
+    EXPECT_LT(rc.load(), 0);
+    ASSERT_TRUE(rig.connection.printFolder()) << rig.sink.all();
+    EXPECT_EQ(rig.connection.quotedReplyText(), server.remoteRoot());
+  }
+}
+
+TEST_P(VsftpdTransferTest, DownloadsAreHeldToTheAnnouncedSizeOnlyInBinaryMode) {
+  // vsftpd announces the file's size on disk in its 150 reply, also after a
+  // REST; in ASCII mode it sends CR LF for LF, so more arrives than announced.
+  VsftpdServer server("ascii_download_enable=YES\n");
+  TransferRig rig;
+  logOn(server, rig);
+  const std::string text = "one\ntwo\nthree\n";
+  writeFileBytes(server.rootPath() / "a.txt", text);
+  const std::string binary = patterned(50000);
+  writeFileBytes(server.rootPath() / "b.bin", binary);
+
+  const auto whole = dir / "b.bin";
+  EXPECT_EQ(rig.transfer.download({server.remotePath("b.bin"), widePath(whole), 0, 50000}), 0)
+      << rig.sink.all();
+  EXPECT_NE(rig.sink.all().find("(50000 bytes)"), std::string::npos) << rig.sink.all();
+  const auto resumed = dir / "resumed.bin";
+  writeFileBytes(resumed, binary.substr(0, 20000));
+  EXPECT_EQ(rig.transfer.download({server.remotePath("b.bin"), widePath(resumed), 20000, 50000}), 0)
+      << rig.sink.all();
+  EXPECT_TRUE(readFileBytes(resumed) == binary);
+
+  ASSERT_TRUE(rig.connection.setType('A'));
+  const auto ascii = dir / "a.txt";
+  EXPECT_EQ(rig.transfer.download({server.remotePath("a.txt"), widePath(ascii), 0, text.size()}), 0)
+      << rig.sink.all();
+  EXPECT_TRUE(rig.sink.linesIn(LogColor::Red).empty()) << rig.sink.all();
+}
+
 TEST_P(VsftpdTransferTest, SizesAbove4GiBStay64Bit) {
   // A sparse 5 GiB file whose last MiB holds data: the listing shows its full
   // size, and a download resumed just before its end writes that MiB at the
