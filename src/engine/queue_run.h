@@ -80,13 +80,6 @@ class QueueRun {
 
   FileExistsAnswer askFileExists(FileExistsAnswer& kept, FileExistsQuestion question);
   std::u16string askRename(const std::u16string& path);
-  // The type for this file: the automatic type of `path`, or the one the
-  // transfer mode forces. Stored as the session's autoType.
-  char decideType(std::u16string_view path);
-  // TYPE, only when the letter differs from the one the server has.
-  void sendType();
-  // Marks a transfer that runs in TYPE A, whose line ends are converted.
-  void asciiRequest(TransferRequest& request);
   void beginTransfer();
   void endTransfer();
   // After a failed transfer: whether the control connection is gone (the
