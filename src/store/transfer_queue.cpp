@@ -6,6 +6,7 @@
 
 #include "platform/case_fold.h"
 #include "res/strings_queue.h"
+#include "store/size_text.h"
 
 namespace velkaro {
 
@@ -24,16 +25,8 @@ void Describe(const QueueItem& item, PendingTransfer* out) {
 }  // namespace
 
 std::int64_t queueSizeValue(std::u16string_view sizeText) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  std::int64_t value = 0;
-  for (char16_t c : sizeText) {
-    if (c == u',') continue;
-    if (c < u'0' || c > u'9') break;
-    const int digit = c - u'0';
-    if (value > (kMax - digit) / 10) return kMax;
-    value = value * 10 + digit;
-  }
-  return value;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(std::min(readSizeText(sizeText), kMax));
 }
 
 bool queuePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
