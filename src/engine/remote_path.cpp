@@ -53,6 +53,11 @@ RemoteParent splitRemoteParent(std::u16string_view path) {
   return out;
 }
 
+RemoteParent splitRemoteFile(std::u16string_view path) {
+  if (path.find(remoteSeparator(path)) == npos) return {{}, std::u16string(path)};
+  return splitRemoteParent(path);
+}
+
 std::u16string serverPath(std::u16string_view path, bool relative) {
   if (!relative) return std::u16string(path);
   return splitRemoteParent(path).child;

@@ -35,6 +35,11 @@ inline std::u16string parentPath(std::u16string_view path) {
   return splitRemoteParent(path).parent;
 }
 
+// A file's path cut into its folder and its name as splitRemoteParent cuts
+// it, except that a path without any separator is a bare name: the whole path
+// is the child and the parent is empty.
+RemoteParent splitRemoteFile(std::u16string_view path);
+
 // What a command names an entry by: the bare entry name when the session uses
 // relative paths, else the full path unchanged.
 std::u16string serverPath(std::u16string_view path, bool relative);
