@@ -36,33 +36,13 @@ std::optional<std::uint64_t> regularFileSize(const std::u16string& path) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::u16string afterLast(std::u16string_view path, char16_t sep) {
-  std::size_t pos = path.rfind(sep);
-  return std::u16string(pos == std::u16string_view::npos ? path : path.substr(pos + 1));
-}
-
-// The name part of a remote path as the rename dialog may have edited it.
-std::u16string remoteNameOf(std::u16string_view path) {
-  return afterLast(path, remoteSeparator(path));
-}
-
 }  // namespace
 
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name) {
-  const char16_t sep = remoteSeparator(path);
-  const std::size_t pos = path.rfind(sep);
-  if (pos == std::u16string_view::npos) {
-    folder.clear();
-    name.assign(path);
-  } else {
-    folder.assign(path.substr(0, pos));
-    name.assign(path.substr(pos + 1));
-  }
-  if (folder.empty()) {
-    folder.assign(1, sep);
-  } else if (folder.back() == u':') {
-    folder += sep;
-  }
+  RemoteParent split = splitRemoteFile(path);
+  // A bare name is taken from the root.
+  folder = split.parent.empty() ? std::u16string(1, u'/') : std::move(split.parent);
+  name = std::move(split.child);
 }
 
 QueueRun::QueueRun(FtpSession& session, const QueueRunLinks& links)
@@ -240,7 +220,7 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   // sent.
   state.transferSize = *localSize;
 
-  std::u16string name = afterLast(item.sourcePath, u'/');
+  std::u16string name = localLeafName(item.sourcePath);
   std::u16string remotePath = joinRemotePath(remoteFolder, name);
   log.append(fillPattern(str::kUploadStart, {std::u16string_view(item.sourcePath)}),
              LogColor::Blue);
@@ -269,7 +249,8 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
     if (step.action == ExistingFileStep::Action::Skip) return Next::Item;
     if (step.action == ExistingFileStep::Action::Rename) {
       remotePath = askRename(remotePath);
-      name = remoteNameOf(remotePath);
+      // The name part as the rename dialog may have edited it.
+      name = splitRemoteFile(remotePath).child;
       remote = session_.toWire(settings.relative ? name : remotePath);
     }
     state.resumeOffset = step.resumeOffset;

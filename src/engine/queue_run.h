@@ -102,8 +102,7 @@ class QueueRun {
 std::function<int(FtpSession&)> queueRunHook(QueueRunLinks links);
 
 // Path rule of the run, exposed for tests.
-// Splits a remote file path at its last separator (remoteSeparator): an
-// empty folder becomes the separator, a folder ending in ":" gets it
-// appended.
+// Splits a remote file path as splitRemoteFile does; a bare name is taken
+// from the root ("/").
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name);
 }  // namespace velkaro
