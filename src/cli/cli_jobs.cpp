@@ -1,8 +1,5 @@
 #include "cli/cli_jobs.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "cli/cli_console.h"
 #include "cli/cli_paths.h"
 #include "cli/cli_text.h"
@@ -51,16 +48,6 @@ bool isFolderRow(const RemoteRow* row) {
 std::optional<std::uint64_t> knownSize(const RemoteRow* row) {
   if (!row || row->sizeText.empty()) return std::nullopt;
   return row->sizeValue();
-}
-
-// Size of a local regular file; nullopt when there is none.
-std::optional<std::uint64_t> localFileSize(const std::u16string& path) {
-  std::error_code ec;
-  const std::filesystem::path native(toUtf8(path));
-  if (!std::filesystem::is_regular_file(native, ec)) return std::nullopt;
-  std::uintmax_t size = std::filesystem::file_size(native, ec);
-  if (ec) return std::nullopt;
-  return static_cast<std::uint64_t>(size);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "engine/queue_run.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "engine/ftp_connection.h"
@@ -25,18 +23,6 @@
 #include "store/transfer_queue.h"
 
 namespace velkaro {
-
-namespace {
-
-// Size of a regular local file; nullopt when there is none (missing, a
-// folder, unreadable attributes).
-std::optional<std::uint64_t> regularFileSize(const std::u16string& path) {
-  struct stat info {};
-  if (::stat(toUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(info.st_size);
-}
-
-}  // namespace
 
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name) {
   RemoteParent split = splitRemoteFile(path);
@@ -145,7 +131,7 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
              LogColor::Blue);
   const char type = chooseTransferType(session_, localPath);
 
-  if (std::optional<std::uint64_t> localSize = regularFileSize(localPath)) {
+  if (std::optional<std::uint64_t> localSize = localFileSize(localPath)) {
     const ResumeVerdict verdict = resumeVerdict(localSize, state.transferSize.load(), type);
     FileExistsAnswer answer = askFileExists(
         downloadAnswer_, {name, TransferDirection::Download, verdict == ResumeVerdict::Resume});
@@ -208,7 +194,7 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   }
   panes.dropCachedFolder(remoteFolder);
 
-  const std::optional<std::uint64_t> localSize = regularFileSize(item.sourcePath);
+  const std::optional<std::uint64_t> localSize = localFileSize(item.sourcePath);
   if (!localSize) {
     log.append(str::kLocalFileOpenFailed, LogColor::Red);
     log.beep(BeepKind::Exclamation);

@@ -1,14 +1,23 @@
 #include "engine/transfer_policy.h"
 
+#include <sys/stat.h>
+
 #include "engine/ftp_connection.h"
 #include "engine/ftp_session.h"
 #include "engine/session_error.h"
 #include "engine/session_log.h"
 #include "engine/session_run_state.h"
 #include "engine/transfer_type.h"
+#include "platform/codepage.h"
 #include "store/app_settings.h"
 
 namespace velkaro {
+
+std::optional<std::uint64_t> localFileSize(const std::u16string& path) {
+  struct stat info {};
+  if (::stat(toUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
 
 char chooseTransferType(FtpSession& session, std::u16string_view path) {
   const AppSettings& settings = session.settings();

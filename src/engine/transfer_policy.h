@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/data_transfer.h"
@@ -16,6 +17,10 @@ namespace velkaro {
 class FtpSession;
 class SessionLog;
 struct SessionRunState;
+
+// Size of a regular local file; nullopt when there is none (missing, a
+// folder, unreadable attributes).
+std::optional<std::uint64_t> localFileSize(const std::u16string& path);
 
 // The type for a file: the automatic type of `path`, or the one the transfer
 // mode forces. It is decided before resuming is: a file that travels in ASCII
