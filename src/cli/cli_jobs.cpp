@@ -1,8 +1,5 @@
 #include "cli/cli_jobs.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "cli/cli_console.h"
 #include "cli/cli_paths.h"
 #include "cli/cli_text.h"
@@ -13,8 +10,8 @@
 #include "engine/session_error.h"
 #include "engine/session_log.h"
 #include "engine/session_run_state.h"
+#include "engine/transfer_policy.h"
 #include "engine/transfer_status.h"
-#include "engine/transfer_type.h"
 #include "engine/ui_dispatcher.h"
 #include "platform/codepage.h"
 #include "store/app_settings.h"
@@ -51,16 +48,6 @@ bool isFolderRow(const RemoteRow* row) {
 std::optional<std::uint64_t> knownSize(const RemoteRow* row) {
   if (!row || row->sizeText.empty()) return std::nullopt;
   return row->sizeValue();
-}
-
-// Size of a local regular file; nullopt when there is none.
-std::optional<std::uint64_t> localFileSize(const std::u16string& path) {
-  std::error_code ec;
-  const std::filesystem::path native(toUtf8(path));
-  if (!std::filesystem::is_regular_file(native, ec)) return std::nullopt;
-  std::uintmax_t size = std::filesystem::file_size(native, ec);
-  if (ec) return std::nullopt;
-  return static_cast<std::uint64_t>(size);
 }
 
 }  // namespace
@@ -142,31 +129,6 @@ int CliJobs::transferBody(FtpSession& session) {
   return rc;
 }
 
-char CliJobs::typeFor(FtpSession& session, std::u16string_view path) {
-  const AppSettings& settings = session.settings();
-  const char letter =
-      transferTypeLetter(settings.transferMode, autoTypeForPath(path, settings.asciiFile));
-  session.runState().autoType = letter;
-  return letter;
-}
-
-void CliJobs::sendType(FtpSession& session, char letter) {
-  SessionRunState& state = session.runState();
-  if (letter != state.lastTypeSent.load() && session.connection().setType(letter)) {
-    state.lastTypeSent = letter;
-  }
-}
-
-void CliJobs::textRequest(FtpSession& session, TransferRequest& request) {
-  SessionRunState& state = session.runState();
-  // TYPE A converts line ends, so a byte offset cannot be resumed from.
-  request.asciiText = state.lastTypeSent == 'A';
-  if (request.asciiText) {
-    state.resumeOffset = 0;
-    request.resumeOffset = 0;
-  }
-}
-
 void CliJobs::failed(FtpSession& session, const std::string& what, int code) {
   // RETR, APPE and REST refusals log their own message already.
   if (code != kErrRetrRefused && code != kErrAppendRefused && code != kErrRestRefused) {
@@ -199,20 +161,21 @@ int CliJobs::download(FtpSession& session) {
   state.transferSize = remoteSize.value_or(0);
   state.resumeOffset = 0;
 
-  const char type = typeFor(session, plan_.localPath);
+  const char type = chooseTransferType(session, plan_.localPath);
   if (plan_.resume) {
-    if (std::optional<std::uint64_t> have = localFileSize(plan_.localPath)) {
-      if (remoteSize && *have == *remoteSize) {
+    const std::optional<std::uint64_t> have = localFileSize(plan_.localPath);
+    switch (resumeVerdict(have, remoteSize, type)) {
+      case ResumeVerdict::NothingThere: break;
+      case ResumeVerdict::Complete:
         console_.message(toUtf8(plan_.localPath) + " is complete already");
         return 1;
-      }
-      if (type == 'A') {
+      case ResumeVerdict::TextType:
         console_.message("ASCII transfers cannot resume; fetching the whole file");
-      } else if (remoteSize && *have > *remoteSize) {
+        break;
+      case ResumeVerdict::TargetLarger:
         console_.message("the local file is larger than the remote one; fetching the whole file");
-      } else {
-        state.resumeOffset = *have;
-      }
+        break;
+      case ResumeVerdict::Resume: state.resumeOffset = *have; break;
     }
   }
 
@@ -222,19 +185,13 @@ int CliJobs::download(FtpSession& session) {
     console_.message("cannot name " + toUtf8(plan_.remotePath) + " in the server's code page");
     return 0;
   }
-  sendType(session, type);
+  sendTransferType(session);
   if (status_) session.ui().call([this] { status_->beginTransfer(); });
   DataTransfer transfer(session.connection(), status_);
   TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
-  textRequest(session, request);
-  int rc = transfer.download(request);
-  if (rc == kErrRestRefused) {
-    // The server cannot resume: fetch the whole file instead.
-    session.log().error(kErrRestRefused);
-    state.resumeOffset = 0;
-    request.resumeOffset = 0;
-    rc = transfer.download(request);
-  }
+  markTextRequest(state, request);
+  const int rc =
+      transferWithFallback(transfer, request, TransferDirection::Download, state, session.log());
   if (rc != 0) {
     failed(session, "get " + toUtf8(plan_.remotePath), rc);
     return rc < 0 ? rc : 0;
@@ -282,20 +239,21 @@ int CliJobs::upload(FtpSession& session) {
   state.transferSize = *localSize;
   state.resumeOffset = 0;
 
-  const char type = typeFor(session, plan_.localPath);
+  const char type = chooseTransferType(session, plan_.localPath);
   if (plan_.resume) {
-    if (std::optional<std::uint64_t> there = knownSize(row)) {
-      if (*there == *localSize) {
+    const std::optional<std::uint64_t> there = knownSize(row);
+    switch (resumeVerdict(there, localSize, type)) {
+      case ResumeVerdict::NothingThere: break;
+      case ResumeVerdict::Complete:
         console_.message(toUtf8(remotePath) + " is complete already");
         return 1;
-      }
-      if (type == 'A') {
+      case ResumeVerdict::TextType:
         console_.message("ASCII transfers cannot resume; sending the whole file");
-      } else if (*there > *localSize) {
+        break;
+      case ResumeVerdict::TargetLarger:
         console_.message("the remote file is larger than the local one; sending the whole file");
-      } else {
-        state.resumeOffset = *there;
-      }
+        break;
+      case ResumeVerdict::Resume: state.resumeOffset = *there; break;
     }
   }
 
@@ -305,20 +263,14 @@ int CliJobs::upload(FtpSession& session) {
     console_.message("cannot name " + toUtf8(remotePath) + " in the server's code page");
     return 0;
   }
-  sendType(session, type);
+  sendTransferType(session);
   if (status_) session.ui().call([this] { status_->beginTransfer(); });
   DataTransfer transfer(session.connection(), status_);
   TransferRequest request{*remote, plan_.localPath, state.resumeOffset, state.transferSize};
-  textRequest(session, request);
-  int rc = transfer.upload(request);
-  if (rc == kErrAppendRefused) {
-    // The server will not append (its message is in the log): send the
-    // whole file instead.
-    console_.message("the server refuses to append; sending the whole file");
-    state.resumeOffset = 0;
-    request.resumeOffset = 0;
-    rc = transfer.upload(request);
-  }
+  markTextRequest(state, request);
+  const int rc = transferWithFallback(
+      transfer, request, TransferDirection::Upload, state, session.log(),
+      [this] { console_.message("the server refuses to append; sending the whole file"); });
   if (rc != 0) {
     failed(session, "put " + toUtf8(remotePath), rc);
     return rc < 0 ? rc : 0;

@@ -66,11 +66,6 @@ class CliJobs {
   bool enterFolder(FtpSession& session, const std::u16string& folder);
   int download(FtpSession& session);
   int upload(FtpSession& session);
-  // TYPE when the letter differs from the one the server has.
-  void sendType(FtpSession& session, char letter);
-  char typeFor(FtpSession& session, std::u16string_view path);
-  // Marks a transfer that runs in TYPE A (line ends converted, no resume).
-  void textRequest(FtpSession& session, TransferRequest& request);
   void failed(FtpSession& session, const std::string& what, int code);
 
   Console& console_;

@@ -1,16 +1,10 @@
 #include "cli/cli_paths.h"
 
+#include <utility>
+
 #include "engine/remote_path.h"
 
 namespace velkaro::cli {
-
-namespace {
-
-char16_t separatorOf(std::u16string_view path) {
-  return path.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/';
-}
-
-}  // namespace
 
 std::u16string resolveRemote(std::u16string_view current, std::u16string_view argument) {
   const bool absolute = !argument.empty() && (argument[0] == u'/' || argument[0] == u'\\' ||
@@ -20,17 +14,8 @@ std::u16string resolveRemote(std::u16string_view current, std::u16string_view ar
 }
 
 RemoteSplit splitRemote(std::u16string_view path) {
-  const char16_t sep = separatorOf(path);
-  std::size_t last = path.rfind(sep);
-  RemoteSplit split;
-  if (last == std::u16string_view::npos) {
-    split.name.assign(path);
-    return split;
-  }
-  split.folder.assign(path.substr(0, last));
-  split.name.assign(path.substr(last + 1));
-  if (split.folder.empty() || split.folder.back() == u':') split.folder += sep;
-  return split;
+  RemoteParent split = splitRemoteFile(path);
+  return {std::move(split.parent), std::move(split.child)};
 }
 
 std::string localBaseName(std::string_view path) {

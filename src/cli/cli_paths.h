@@ -16,8 +16,9 @@ struct RemoteSplit {
   std::u16string name;    // empty when the path ends in a separator
 };
 
-// Splits at the last separator ("\" when the path has one, else "/"). A
-// folder ending in ":" keeps its separator ("C:\x" gives "C:\").
+// Splits at the last separator of the path (remoteSeparator: "/" for a path
+// that starts with "/", where "\" belongs to names). A folder ending in ":"
+// keeps its separator ("C:\x" gives "C:\"); a bare name has no folder.
 RemoteSplit splitRemote(std::u16string_view path);
 
 // The last element of a local path ("a/b.txt" -> "b.txt"); trailing "/" are

@@ -1,13 +1,14 @@
 #include "cli/cli_settings.h"
 
+#include "platform/case_fold.h"
+
 namespace velkaro::cli {
 
 namespace {
 
 bool isAnonymousName(std::u16string_view user) {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; };
   std::u16string folded;
-  for (char16_t c : user) folded += lower(c);
+  for (char16_t c : user) folded += asciiLower(c);
   return folded == u"anonymous" || folded == u"ftp";
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/case_fold.h"
 #include "platform/codepage.h"
 
 namespace velkaro::cli {
@@ -47,7 +48,7 @@ bool decodePart(std::string_view raw, std::string_view what, std::u16string& out
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    if (asciiLower(text[i]) != prefix[i]) return false;
   }
   return true;
 }

@@ -137,7 +137,7 @@ void FtpSession::afterJob() {
 
 std::optional<std::string> FtpSession::toWire(std::u16string_view text) {
   bool lost = false;
-  std::string bytes = toNarrow(text, settings_.useUtf8 ? CodePage::Utf8 : CodePage::Ansi, &lost);
+  std::string bytes = toNarrow(text, serverCodePage(settings_.useUtf8), &lost);
   if (lost) {
     log_.append(str::kWireConversionFailed, LogColor::Red);
     return std::nullopt;
@@ -156,7 +156,7 @@ std::optional<std::string> FtpSession::toAnsi(std::u16string_view text) {
 }
 
 std::u16string FtpSession::fromWire(std::string_view bytes) const {
-  return toWide(bytes, settings_.useUtf8 ? CodePage::Utf8 : CodePage::Ansi);
+  return toWide(bytes, serverCodePage(settings_.useUtf8));
 }
 
 int FtpSession::fail() {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/case_fold.h"
+
 namespace velkaro {
 namespace {
 
@@ -14,10 +16,6 @@ constexpr int kValueCap = 999'999'999;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Decimal value of the digits at the start of `token`; 0 when there are none.
@@ -60,8 +58,8 @@ int monthOf(std::string_view token) {
   if (n == 3) {
     for (int i = 0; i < 12; ++i) {
       const char* name = kNames[i];
-      if (lowerAscii(token[0]) == name[0] && lowerAscii(token[1]) == name[1] &&
-          lowerAscii(token[2]) == name[2]) {
+      if (asciiLower(token[0]) == name[0] && asciiLower(token[1]) == name[1] &&
+          asciiLower(token[2]) == name[2]) {
         return i + 1;
       }
     }

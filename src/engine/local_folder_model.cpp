@@ -36,19 +36,6 @@ std::uint64_t LocalRow::sizeValue() const {
   return readSizeText(sizeText);
 }
 
-std::u16string joinLocalPath(std::u16string_view folder, std::u16string_view name) {
-  std::u16string joined(folder);
-  joined.push_back(u'/');
-  joined.append(name);
-  std::u16string out;
-  out.reserve(joined.size());
-  for (char16_t c : joined) {
-    if (c == u'/' && !out.empty() && out.back() == u'/') continue;
-    out.push_back(c);
-  }
-  return out;
-}
-
 bool LocalFolderModel::showFolder(std::u16string_view path) {
   if (path.empty()) {
     refresh();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/remote_path.h"
 #include "store/listener_list.h"
 
 namespace velkaro {
@@ -99,8 +100,5 @@ class LocalFolderModel {
   std::vector<std::u16string> folderHistory_;
   ListenerList<LocalModelListener> listeners_;
 };
-
-// folder + "/" + name with doubled "/" made single.
-std::u16string joinLocalPath(std::u16string_view folder, std::u16string_view name);
 
 }  // namespace velkaro

@@ -1,7 +1,5 @@
 #include "engine/queue_run.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "engine/ftp_connection.h"
@@ -15,8 +13,8 @@
 #include "engine/session_host.h"
 #include "engine/session_log.h"
 #include "engine/text_pattern.h"
+#include "engine/transfer_policy.h"
 #include "engine/transfer_status.h"
-#include "engine/transfer_type.h"
 #include "engine/ui_dispatcher.h"
 #include "platform/codepage.h"
 #include "res/strings_queue_run.h"
@@ -26,43 +24,11 @@
 
 namespace velkaro {
 
-namespace {
-
-// Size of a regular local file; nullopt when there is none (missing, a
-// folder, unreadable attributes).
-std::optional<std::uint64_t> regularFileSize(const std::u16string& path) {
-  struct stat info {};
-  if (::stat(toUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(info.st_size);
-}
-
-std::u16string afterLast(std::u16string_view path, char16_t sep) {
-  std::size_t pos = path.rfind(sep);
-  return std::u16string(pos == std::u16string_view::npos ? path : path.substr(pos + 1));
-}
-
-// The name part of a remote path as the rename dialog may have edited it.
-std::u16string remoteNameOf(std::u16string_view path) {
-  return afterLast(path, remoteSeparator(path));
-}
-
-}  // namespace
-
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name) {
-  const char16_t sep = remoteSeparator(path);
-  const std::size_t pos = path.rfind(sep);
-  if (pos == std::u16string_view::npos) {
-    folder.clear();
-    name.assign(path);
-  } else {
-    folder.assign(path.substr(0, pos));
-    name.assign(path.substr(pos + 1));
-  }
-  if (folder.empty()) {
-    folder.assign(1, sep);
-  } else if (folder.back() == u':') {
-    folder += sep;
-  }
+  RemoteParent split = splitRemoteFile(path);
+  // A bare name is taken from the root.
+  folder = split.parent.empty() ? std::u16string(1, u'/') : std::move(split.parent);
+  name = std::move(split.child);
 }
 
 QueueRun::QueueRun(FtpSession& session, const QueueRunLinks& links)
@@ -163,45 +129,33 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
   std::u16string localPath = joinLocalPath(localFolder, name);
   log.append(fillPattern(str::kDownloadStart, {std::u16string_view(item.sourcePath)}),
              LogColor::Blue);
-  const char type = decideType(localPath);
+  const char type = chooseTransferType(session_, localPath);
 
-  if (std::optional<std::uint64_t> localSize = regularFileSize(localPath)) {
-    const bool resumePossible = state.transferSize > *localSize && type != 'A';
-    FileExistsAnswer answer =
-        askFileExists(downloadAnswer_, {name, TransferDirection::Download, resumePossible});
-    switch (answer.choice) {
-      case FileExistsChoice::Rename: {
-        // A bare name typed over the path stays in the item's folder rather
-        // than landing wherever the program was started.
-        std::u16string edited = askRename(localPath);
-        localPath = !edited.empty() && edited.front() == u'/' ? std::move(edited)
-                                                              : joinLocalPath(localFolder, edited);
-        break;
-      }
-      case FileExistsChoice::Resume:
-        if (resumePossible) state.resumeOffset = *localSize;
-        break;
-      case FileExistsChoice::Skip: return Next::Item;
-      default: break;  // overwrite, or closed without a choice
+  if (std::optional<std::uint64_t> localSize = localFileSize(localPath)) {
+    const ResumeVerdict verdict = resumeVerdict(localSize, state.transferSize.load(), type);
+    FileExistsAnswer answer = askFileExists(
+        downloadAnswer_, {name, TransferDirection::Download, verdict == ResumeVerdict::Resume});
+    const ExistingFileStep step = existingFileStep(answer.choice, verdict, *localSize);
+    if (step.action == ExistingFileStep::Action::Skip) return Next::Item;
+    if (step.action == ExistingFileStep::Action::Rename) {
+      // A bare name typed over the path stays in the item's folder rather
+      // than landing wherever the program was started.
+      std::u16string edited = askRename(localPath);
+      localPath = !edited.empty() && edited.front() == u'/' ? std::move(edited)
+                                                            : joinLocalPath(localFolder, edited);
     }
+    state.resumeOffset = step.resumeOffset;
   }
 
   const std::optional<std::string> remote =
       session_.toWire(settings.relative ? name : item.sourcePath);
   int result = kErrBadReply;
   if (remote) {
-    sendType();
+    sendTransferType(session_);
     beginTransfer();
     TransferRequest request{*remote, localPath, state.resumeOffset, state.transferSize};
-    asciiRequest(request);
-    result = transfer_.download(request);
-    if (result == kErrRestRefused) {
-      // The server cannot resume: fetch the whole file instead.
-      log.error(kErrRestRefused);
-      state.resumeOffset = 0;
-      request.resumeOffset = 0;
-      result = transfer_.download(request);
-    }
+    markTextRequest(state, request);
+    result = transferWithFallback(transfer_, request, TransferDirection::Download, state, log);
   }
 
   if (result == 0) {
@@ -240,7 +194,7 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   }
   panes.dropCachedFolder(remoteFolder);
 
-  const std::optional<std::uint64_t> localSize = regularFileSize(item.sourcePath);
+  const std::optional<std::uint64_t> localSize = localFileSize(item.sourcePath);
   if (!localSize) {
     log.append(str::kLocalFileOpenFailed, LogColor::Red);
     log.beep(BeepKind::Exclamation);
@@ -252,13 +206,13 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   // sent.
   state.transferSize = *localSize;
 
-  std::u16string name = afterLast(item.sourcePath, u'/');
+  std::u16string name = localLeafName(item.sourcePath);
   std::u16string remotePath = joinRemotePath(remoteFolder, name);
   log.append(fillPattern(str::kUploadStart, {std::u16string_view(item.sourcePath)}),
              LogColor::Blue);
-  const char type = decideType(item.sourcePath);
+  const char type = chooseTransferType(session_, item.sourcePath);
   // The type goes first: servers answer SIZE in binary mode.
-  sendType();
+  sendTransferType(session_);
 
   std::optional<std::string> remote = session_.toWire(settings.relative ? name : remotePath);
   if (!remote) {
@@ -273,39 +227,29 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   // ("REPORT.BIN") or predate an upload of this run.
   const RemoteTarget there = remoteTarget(remoteFolder, name, *remote);
   if (there.exists) {
-    const bool resumePossible = there.size && *there.size < *localSize && type != 'A';
-    FileExistsAnswer answer =
-        askFileExists(uploadAnswer_, {name, TransferDirection::Upload, resumePossible});
-    switch (answer.choice) {
-      case FileExistsChoice::Rename:
-        remotePath = askRename(remotePath);
-        name = remoteNameOf(remotePath);
-        remote = session_.toWire(settings.relative ? name : remotePath);
-        break;
-      case FileExistsChoice::Resume:
-        // The server appends what it lacks.
-        if (resumePossible) state.resumeOffset = *there.size;
-        break;
-      case FileExistsChoice::Skip: return Next::Item;
-      default: break;
+    const ResumeVerdict verdict = resumeVerdict(there.size, *localSize, type);
+    FileExistsAnswer answer = askFileExists(
+        uploadAnswer_, {name, TransferDirection::Upload, verdict == ResumeVerdict::Resume});
+    // On resume the server appends what it lacks.
+    const ExistingFileStep step = existingFileStep(answer.choice, verdict, there.size.value_or(0));
+    if (step.action == ExistingFileStep::Action::Skip) return Next::Item;
+    if (step.action == ExistingFileStep::Action::Rename) {
+      remotePath = askRename(remotePath);
+      // The name part as the rename dialog may have edited it.
+      name = splitRemoteFile(remotePath).child;
+      remote = session_.toWire(settings.relative ? name : remotePath);
     }
+    state.resumeOffset = step.resumeOffset;
   }
 
   session_.requestRemoteRefresh();
   int result = kErrBadReply;
   if (remote) {
-    sendType();
+    sendTransferType(session_);
     beginTransfer();
     TransferRequest request{*remote, item.sourcePath, state.resumeOffset, state.transferSize};
-    asciiRequest(request);
-    result = transfer_.upload(request);
-    if (result == kErrAppendRefused) {
-      // The server will not append (its message is in the log): send the
-      // whole file instead.
-      state.resumeOffset = 0;
-      request.resumeOffset = 0;
-      result = transfer_.upload(request);
-    }
+    markTextRequest(state, request);
+    result = transferWithFallback(transfer_, request, TransferDirection::Upload, state, log);
     if (result == 0 && !arrivedWhole(*remote, *localSize)) result = kErrSend;
   }
 
@@ -455,35 +399,6 @@ std::u16string QueueRun::askRename(const std::u16string& path) {
   std::u16string edited = path;
   session_.ui().call([&] { edited = links_.prompts.askRename(path); });
   return edited;
-}
-
-char QueueRun::decideType(std::u16string_view path) {
-  const AppSettings& settings = session_.settings();
-  // The forced type is applied before the resume decision: a file that will
-  // travel in ASCII cannot be resumed by byte offset, whatever its name.
-  const char type =
-      transferTypeLetter(settings.transferMode, autoTypeForPath(path, settings.asciiFile));
-  session_.runState().autoType = type;
-  return type;
-}
-
-void QueueRun::sendType() {
-  SessionRunState& state = session_.runState();
-  const char letter = state.autoType;
-  if (letter != state.lastTypeSent.load() && session_.connection().setType(letter)) {
-    state.lastTypeSent = letter;
-  }
-}
-
-void QueueRun::asciiRequest(TransferRequest& request) {
-  SessionRunState& state = session_.runState();
-  request.asciiText = state.lastTypeSent == 'A';
-  // Text changes length on the way, so a byte offset of the local file says
-  // nothing about the server's: such a file travels whole.
-  if (request.asciiText) {
-    state.resumeOffset = 0;
-    request.resumeOffset = 0;
-  }
 }
 
 void QueueRun::beginTransfer() {

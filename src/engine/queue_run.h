@@ -80,13 +80,6 @@ class QueueRun {
 
   FileExistsAnswer askFileExists(FileExistsAnswer& kept, FileExistsQuestion question);
   std::u16string askRename(const std::u16string& path);
-  // The type for this file: the automatic type of `path`, or the one the
-  // transfer mode forces. Stored as the session's autoType.
-  char decideType(std::u16string_view path);
-  // TYPE, only when the letter differs from the one the server has.
-  void sendType();
-  // Marks a transfer that runs in TYPE A, whose line ends are converted.
-  void asciiRequest(TransferRequest& request);
   void beginTransfer();
   void endTransfer();
   // After a failed transfer: whether the control connection is gone (the
@@ -109,8 +102,7 @@ class QueueRun {
 std::function<int(FtpSession&)> queueRunHook(QueueRunLinks links);
 
 // Path rule of the run, exposed for tests.
-// Splits a remote file path at its last separator (remoteSeparator): an
-// empty folder becomes the separator, a folder ending in ":" gets it
-// appended.
+// Splits a remote file path as splitRemoteFile does; a bare name is taken
+// from the root ("/").
 void splitRemoteFilePath(std::u16string_view path, std::u16string& folder, std::u16string& name);
 }  // namespace velkaro

@@ -274,9 +274,7 @@ bool RemoteOperations::expandUploadFolder() {
     remoteNow = remote.currentPath();
   });
 
-  const std::size_t slash = localPath.rfind(u'/');
-  const std::u16string name =
-      slash == std::u16string::npos ? localPath : localPath.substr(slash + 1);
+  const std::u16string name = localLeafName(localPath);
   if (name.empty()) return false;  // the root has no name to create
   const std::u16string newFolder = joinRemotePath(remoteNow, name);
   std::optional<std::string> argument = wire(relative() ? name : newFolder);

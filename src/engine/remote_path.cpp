@@ -38,6 +38,15 @@ std::u16string joinRemoteSlash(std::u16string_view folder, std::u16string_view n
   return collapseRuns(joined, u'/');
 }
 
+std::u16string joinLocalPath(std::u16string_view folder, std::u16string_view name) {
+  return joinRemoteSlash(folder, name);
+}
+
+std::u16string localLeafName(std::u16string_view path) {
+  const std::size_t slash = path.rfind(u'/');
+  return std::u16string(slash == npos ? path : path.substr(slash + 1));
+}
+
 RemoteParent splitRemoteParent(std::u16string_view path) {
   const char16_t sep = remoteSeparator(path);
   const std::size_t last = path.rfind(sep);
@@ -51,6 +60,11 @@ RemoteParent splitRemoteParent(std::u16string_view path) {
     if (out.parent.back() == u':') out.parent.push_back(sep);
   }
   return out;
+}
+
+RemoteParent splitRemoteFile(std::u16string_view path) {
+  if (path.find(remoteSeparator(path)) == npos) return {{}, std::u16string(path)};
+  return splitRemoteParent(path);
 }
 
 std::u16string serverPath(std::u16string_view path, bool relative) {

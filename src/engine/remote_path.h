@@ -1,5 +1,6 @@
 #pragma once
-// Path rules of the remote file tree, all on UTF-16 text. Remote paths are
+// Path rules of the remote file tree, all on UTF-16 text, and the few of
+// local paths: the one place paths are split and joined. Remote paths are
 // joined with "/" unless the folder already uses "\" (servers that speak in
 // drive paths), and folder changes by relative steps cut a path into
 // components. Pure functions.
@@ -35,6 +36,11 @@ inline std::u16string parentPath(std::u16string_view path) {
   return splitRemoteParent(path).parent;
 }
 
+// A file's path cut into its folder and its name as splitRemoteParent cuts
+// it, except that a path without any separator is a bare name: the whole path
+// is the child and the parent is empty.
+RemoteParent splitRemoteFile(std::u16string_view path);
+
 // What a command names an entry by: the bare entry name when the session uses
 // relative paths, else the full path unchanged.
 std::u16string serverPath(std::u16string_view path, bool relative);
@@ -51,6 +57,13 @@ std::u16string folderFromPwdReply(std::u16string_view reply);
 
 // The last element of a remote path: after its last remoteSeparator.
 std::u16string remoteLeafName(std::u16string_view path);
+
+// Local paths use "/" only.
+// folder + "/" + name with doubled "/" made single.
+std::u16string joinLocalPath(std::u16string_view folder, std::u16string_view name);
+// The last element of a local path: after its last "/", the whole path
+// without one.
+std::u16string localLeafName(std::u16string_view path);
 
 // Whether a name that came from a server may become one element of a local
 // path. Not ".", "..", empty, and no "/" or NUL: a listing that names an

@@ -32,7 +32,7 @@ std::u16string remoteDateText(const RemoteEntry& entry) {
 
 std::u16string remoteAttrText(const RemoteEntry& entry, bool useUtf8) {
   if (!entry.permissions.empty()) {
-    return toWide(entry.permissions, useUtf8 ? CodePage::Utf8 : CodePage::Ansi);
+    return toWide(entry.permissions, serverCodePage(useUtf8));
   }
   if (entry.isLink()) return u"l---------";
   if (entry.mayEnter) return u"d---------";
@@ -42,7 +42,7 @@ std::u16string remoteAttrText(const RemoteEntry& entry, bool useUtf8) {
 RemoteRow buildRemoteRow(const RemoteEntry& entry, bool useUtf8, FileTypeInfo& types,
                          std::u16string_view searchWord) {
   RemoteRow row;
-  row.name = toWide(entry.name, useUtf8 ? CodePage::Utf8 : CodePage::Ansi);
+  row.name = toWide(entry.name, serverCodePage(useUtf8));
   row.flags = entry.mayEnter ? RemoteItemFlags::folderRow : RemoteItemFlags::fileRow;
   applySearchMatch(row, searchWord);
   applyFileType(row, types, TypePatternRule::Listing);

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/case_fold.h"
 #include "res/strings_listing.h"
 
 namespace velkaro {
 namespace {
-
-char16_t foldAscii(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
 
 // Reads the digits at `pos` (skipping nothing); -1 when there are none.
 std::int64_t readNumber(std::u16string_view text, std::size_t& pos) {
@@ -47,8 +44,8 @@ int compareRows(const RemoteRow& a, const RemoteRow& b, RemoteColumn column) {
 int compareTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const char16_t x = foldAscii(a[i]);
-    const char16_t y = foldAscii(b[i]);
+    const char16_t x = asciiLower(a[i]);
+    const char16_t y = asciiLower(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);

@@ -15,7 +15,7 @@ void SessionLog::append(std::u16string_view text, LogColor color) {
 }
 
 void SessionLog::line(std::string_view narrow, LogColor color) {
-  append(toWide(narrow, settings_.useUtf8 ? CodePage::Utf8 : CodePage::Ansi), color);
+  append(toWide(narrow, serverCodePage(settings_.useUtf8)), color);
 }
 
 void SessionLog::error(int code) {

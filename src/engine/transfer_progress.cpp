@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "store/size_text.h"
+
 namespace velkaro {
 
 namespace {
@@ -11,16 +13,6 @@ namespace {
 std::u16string widen(const char* ascii) {
   std::u16string out;
   for (const char* p = ascii; *p; ++p) out.push_back(static_cast<char16_t>(*p));
-  return out;
-}
-
-std::u16string grouped(std::uint64_t value) {
-  std::string digits = std::to_string(value);
-  std::u16string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(u',');
-    out.push_back(static_cast<char16_t>(digits[i]));
-  }
   return out;
 }
 
@@ -36,13 +28,13 @@ std::uint64_t wholeSeconds(double seconds) {
 }  // namespace
 
 std::u16string progressBytesText(std::uint64_t transferred) {
-  return grouped(transferred) + u" bytes";
+  return formatSizeText(transferred) + u" bytes";
 }
 
 std::u16string progressTitleText(std::uint64_t transferred, int percent) {
   char tail[32];
   std::snprintf(tail, sizeof tail, " [%d%%]", percent);
-  return grouped(transferred) + widen(tail);
+  return formatSizeText(transferred) + widen(tail);
 }
 
 std::u16string rateText(std::uint64_t bytes, std::uint64_t millis, std::uint64_t remaining) {

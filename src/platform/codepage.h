@@ -13,6 +13,12 @@ namespace velkaro {
 
 enum class CodePage { Utf8, Ansi };
 
+// The code page a server session speaks: UTF-8 where its UseUtf8 setting is
+// on, the ANSI code page otherwise.
+inline CodePage serverCodePage(bool useUtf8) {
+  return useUtf8 ? CodePage::Utf8 : CodePage::Ansi;
+}
+
 // Name of the iconv encoding used for CodePage::Ansi ("CP949" unless changed).
 std::string ansiCodePageName();
 // Sets the ANSI code page; returns false (and keeps the old one) when iconv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/case_fold.h"
 #include "platform/codepage.h"
 #include "platform/file_aside.h"
 
@@ -36,16 +37,6 @@ std::u16string_view trim16(std::u16string_view s) {
   while (!s.empty() && isBlank16(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank16(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char16_t foldCase(char16_t c) {
-  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);     // Latin-1
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return static_cast<char16_t>(c + 32);  // Greek
-  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);                // Cyrillic
-  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);
-  if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<char16_t>(c + 32);  // full-width Latin
-  return c;
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b) {

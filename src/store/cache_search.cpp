@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/case_fold.h"
+
 namespace velkaro {
 
 std::u16string foldSearchWord(std::u16string_view word) {
   std::u16string folded(word);
-  for (char16_t& c : folded) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
+  for (char16_t& c : folded) c = asciiLower(c);
   return folded;
 }
 

@@ -1,5 +1,7 @@
 #include "store/markup_entities.h"
 
+#include "platform/case_fold.h"
+
 namespace velkaro {
 
 // The named character references of HTML 4 plus "apos", in 130 buckets chosen
@@ -155,12 +157,8 @@ int LookupEntity(std::u16string_view name) {
   char16_t lower[8];
   bool allLower = true;
   for (size_t i = 0; i < length; ++i) {
-    char16_t c = name[i];
-    if (c >= u'A' && c <= u'Z') {
-      c = static_cast<char16_t>(c + 32);
-      allLower = false;
-    }
-    lower[i] = c;
+    lower[i] = asciiLower(name[i]);
+    if (lower[i] != name[i]) allLower = false;
   }
   const std::u16string_view folded(lower, length);
   // Names that differ only in case ("Oslash" and "oslash", "rArr" and "rarr")

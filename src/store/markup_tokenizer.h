@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/case_fold.h"
+
 namespace velkaro {
 
 enum MarkupNodeKind : int {
@@ -122,13 +124,8 @@ std::optional<std::u16string_view> FindAttribute(std::u16string_view tag, std::u
 // plain loop beats a library call.
 inline bool NamesEqual(const char16_t* a, const char16_t* b, int length, bool ignoreCase) {
   for (int i = 0; i < length; ++i) {
-    char16_t x = a[i];
-    char16_t y = b[i];
-    if (x == y) continue;
-    if (!ignoreCase) return false;
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
+    if (a[i] == b[i]) continue;
+    if (!ignoreCase || asciiLower(a[i]) != asciiLower(b[i])) return false;
   }
   return true;
 }

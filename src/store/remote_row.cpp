@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/case_fold.h"
+
 namespace velkaro {
-namespace {
-
-char16_t foldAscii(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-}  // namespace
-
 const std::u16string& RemoteRow::column(RemoteColumn c) const {
   switch (c) {
     case RemoteColumn::Name: return name;
@@ -44,7 +38,7 @@ void applyFileType(RemoteRow& row, FileTypeInfo& types, TypePatternRule rule) {
 bool nameMatchesSearch(std::u16string_view name, std::u16string_view word) {
   if (word.empty() || word.size() > name.size()) return false;
   auto it = std::search(name.begin(), name.end(), word.begin(), word.end(),
-                        [](char16_t a, char16_t b) { return foldAscii(a) == foldAscii(b); });
+                        [](char16_t a, char16_t b) { return asciiLower(a) == asciiLower(b); });
   return it != name.end();
 }
 

@@ -4,21 +4,13 @@
 #include <limits>
 #include <utility>
 
+#include "platform/case_fold.h"
 #include "res/strings_queue.h"
+#include "store/size_text.h"
 
 namespace velkaro {
 
 namespace {
-
-char16_t FoldCase(char16_t c) {
-  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);     // Latin-1
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return static_cast<char16_t>(c + 0x20);  // Greek
-  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 0x20);                // Cyrillic
-  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 0x50);
-  if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<char16_t>(c + 0x20);  // full-width
-  return c;
-}
 
 void Describe(const QueueItem& item, PendingTransfer* out) {
   if (out == nullptr) return;
@@ -33,22 +25,14 @@ void Describe(const QueueItem& item, PendingTransfer* out) {
 }  // namespace
 
 std::int64_t queueSizeValue(std::u16string_view sizeText) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  std::int64_t value = 0;
-  for (char16_t c : sizeText) {
-    if (c == u',') continue;
-    if (c < u'0' || c > u'9') break;
-    const int digit = c - u'0';
-    if (value > (kMax - digit) / 10) return kMax;
-    value = value * 10 + digit;
-  }
-  return value;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(std::min(readSizeText(sizeText), kMax));
 }
 
 bool queuePathsEqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
+    if (a[i] != b[i] && foldCase(a[i]) != foldCase(b[i])) return false;
   }
   return true;
 }

@@ -141,8 +141,8 @@ class TransferQueue {
   ListenerList<QueueListener> listeners_;
 };
 
-// The value of a size text: commas removed, the leading digits read as a
-// 64-bit number (no digits: 0; too large: the largest 64-bit value).
+// The value of a size text as readSizeText reads it, held in the signed
+// size of a pending transfer: a larger value is the largest signed one.
 std::int64_t queueSizeValue(std::u16string_view sizeText);
 
 // Whole-string comparison ignoring letter case (ASCII, Latin-1, Greek,

@@ -32,6 +32,21 @@ TEST(CliRemotePaths, SplitAtTheLastSeparator) {
   }
 }
 
+// On a server whose paths start with "/", "\" is an ordinary character of a
+// name: "get back\slash.txt" in /pub names one file of /pub.
+TEST(CliRemotePaths, BackslashInAUnixNameIsPartOfTheName) {
+  struct Case {
+    std::u16string current, argument, folder, name;
+  };
+  for (const Case& c :
+       {Case{u"/pub", u"back\\slash.txt", u"/pub", u"back\\slash.txt"},
+        Case{u"/", u"a\\b", u"/", u"a\\b"}, Case{u"/odd\\dir", u"x.txt", u"/odd\\dir", u"x.txt"}}) {
+    const RemoteSplit s = splitRemote(resolveRemote(c.current, c.argument));
+    EXPECT_EQ(s.folder, c.folder);
+    EXPECT_EQ(s.name, c.name);
+  }
+}
+
 TEST(CliLocalPaths, BaseNameAndPlainNames) {
   EXPECT_EQ(localBaseName("dir/sub/file.bin"), "file.bin");
   EXPECT_EQ(localBaseName("file.bin"), "file.bin");
