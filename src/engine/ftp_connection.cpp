@@ -82,7 +82,7 @@ bool FtpConnection::openControl(const std::string& host, unsigned port) {
   if (control_.create() && control_.connectTo(host, port, timeout_)) {
     std::string ip;
     control_.peerAddressText(ip);
-    CodePage page = log_.settings().useUtf8 ? CodePage::Utf8 : CodePage::Ansi;
+    const CodePage page = serverCodePage(log_.settings().useUtf8);
     log_.append(fillIn(str::kConnectedTo,
                        {toWide(host, page), asciiToWide(ip), asciiToWide(std::to_string(port))}),
                 LogColor::Blue);
