@@ -25,9 +25,10 @@ char afterCode(std::string_view line) {
 ReplyLines::Line ReplyLines::feed(std::string_view line) {
   const int code = leadingCode(line);
   if (open_) {
-    // Only the reply's own code followed by a space (or nothing) ends it.
+    // Only the reply's own code followed by a space ends it; a line that is
+    // the bare code is text inside the reply, as "211\r\n" in a feature list.
     const char next = code == code_ ? afterCode(line) : '-';
-    if (next == ' ' || next == '\n') {
+    if (next == ' ') {
       open_ = false;
       return Line::Complete;
     }

@@ -1,7 +1,9 @@
-// The size a transfer's preliminary reply announces.
+// Where a reply ends, and the size a transfer's preliminary reply announces.
 #include "engine/ftp_reply.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace velkaro {
 namespace {
@@ -26,6 +28,37 @@ TEST(AnnouncedSize, TakesTheLastByteCountInParentheses) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(announcedSize(c.reply), c.size) << c.reply;
+  }
+}
+
+// Each case is a run of lines; the reply must end exactly at the last one.
+TEST(ReplyLines, AReplyEndsOnlyAtItsOwnCodeAndASpace) {
+  struct Case {
+    const char* label;
+    std::vector<const char*> lines;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"one line", {"220 Ready\r\n"}, 220},
+      {"bare code alone", {"200\r\n"}, 200},
+      {"multi-line", {"211-Features:\r\n", " MDTM\r\n", "211 End\r\n"}, 211},
+      {"own code and space inside the text", {"250-first line 250 here\r\n", "250 done\r\n"}, 250},
+      {"bare code inside", {"211-Fea:E\r\n", "211\r\n", "more\r\n", "211 End\r\n"}, 211},
+      {"other code's last line inside", {"214-Help\r\n", "200 text\r\n", "214 Ok\r\n"}, 214},
+      {"own code and dash inside", {"230-Hi\r\n", "230-again\r\n", "230 In\r\n"}, 230},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ReplyLines reader;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const ReplyLines::Line line = reader.feed(c.lines[i]);
+      if (i + 1 < c.lines.size()) {
+        EXPECT_EQ(line, ReplyLines::Line::Partial) << c.lines[i];
+      } else {
+        EXPECT_EQ(line, ReplyLines::Line::Complete) << c.lines[i];
+      }
+    }
+    EXPECT_EQ(reader.code(), c.code);
   }
 }
 
