@@ -182,8 +182,11 @@ class IniDocument {
 // The file's text as the UTF-8 the document works on. A settings file carried
 // over from Windows may be UTF-16 (with a byte order mark) or in the ANSI code
 // page; either is converted here, and the first write stores the whole file
-// as UTF-8. Text that is neither (UTF-8 with a stray byte) stays as it is:
-// its bad bytes read as U+FFFD and lines not written to keep their bytes.
+// as UTF-8. Text that is neither (UTF-8 with a stray byte) reads its bad
+// bytes as U+FFFD, and the first write stores it so, keeping the original
+// beside it: a file left with its odd bytes could, after an edit, happen to be
+// exact ANSI text, and then every line, the one just written included, would
+// read in the ANSI code page.
 struct IniText {
   std::string utf8;
   bool converted = false;  // not the file's own bytes
@@ -216,6 +219,12 @@ IniText decodeIniBytes(std::string bytes) {
       text.converted = true;
       return text;
     }
+  }
+  if (invalid) {
+    text.utf8 = toUtf8(toWide(bytes, CodePage::Utf8));
+    text.converted = true;
+    text.lossy = true;
+    return text;
   }
   text.utf8 = std::move(bytes);
   return text;

@@ -110,29 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A rewritten line takes the line end of the file's first line, which a
   // file of mixed line ends may not have given it before.
   FUZZ_CHECK(velkaro::iniWriteString(path, section, key, value), "second write");
-  std::string rewritten = fileBytes(path);
-  bool converted = false;
-  if (withLineFeeds(rewritten) != withLineFeeds(written)) {
-    // A file in neither UTF-8 nor exact CP949 keeps its bytes; the first
-    // write may replace the line that held the odd byte and leave a file in
-    // exact CP949, which the next write converts to UTF-8 as a whole (other
-    // lines then read in CP949). Only a file still not in UTF-8 may change
-    // so, and only once.
-    FUZZ_CHECK(!velkaro::toWideExact(written, velkaro::CodePage::Utf8),
-               "writing the same value again changed a UTF-8 file\n  from " + shown(written) +
-                   "\n  to   " + shown(rewritten));
-    FUZZ_CHECK(velkaro::iniWriteString(path, section, key, value), "third write");
-    const std::string settled = fileBytes(path);
-    FUZZ_CHECK(withLineFeeds(settled) == withLineFeeds(rewritten),
-               "writing the same value again changed the file\n  from " + shown(rewritten) +
-                   "\n  to   " + shown(settled));
-    rewritten = settled;
-    converted = true;
-  }
-  FUZZ_CHECK(velkaro::iniGetString(path, section, key, u"\1") == trimmed(value),
-             "the value changed when the file was converted\n  file: " + shown(rewritten));
+  const std::string rewritten = fileBytes(path);
+  FUZZ_CHECK(withLineFeeds(rewritten) == withLineFeeds(written),
+             "writing the same value again changed the file\n  from " + shown(written) +
+                 "\n  to   " + shown(rewritten));
 
-  if (!converted && (folded(otherSection) != folded(section) || folded(otherKey) != folded(key))) {
+  if (folded(otherSection) != folded(section) || folded(otherKey) != folded(key)) {
     const std::u16string otherAfter = velkaro::iniGetString(path, otherSection, otherKey, u"\1");
     FUZZ_CHECK(otherAfter == otherBefore, "[" + shown(otherSection) + "] " + shown(otherKey) +
                                               " was " + shown(otherBefore) + ", now " +

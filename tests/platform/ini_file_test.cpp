@@ -185,11 +185,26 @@ TEST_F(IniFileTest, UnreadableExistingFileIsNotReplaced) {
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
-TEST_F(IniFileTest, InvalidUtf8ReadsAsReplacementAndSurvivesWrites) {
+// A stray byte reads as U+FFFD; the first write stores the file as UTF-8 and
+// keeps the original beside it.
+TEST_F(IniFileTest, InvalidUtf8ReadsAsReplacementAndTheFirstWriteKeepsTheOriginal) {
   write("[S]\nbad=\xFF\xFE\nk=1\n");
   EXPECT_EQ(iniGetString(path(), u"S", u"bad", u""), u"\uFFFD\uFFFD");
   ASSERT_TRUE(iniWriteInt(path(), u"S", u"k", 2));
-  EXPECT_EQ(read(), "[S]\nbad=\xFF\xFE\nk=2\n");
+  EXPECT_EQ(read(), "[S]\nbad=\xEF\xBF\xBD\xEF\xBF\xBD\nk=2\n");
+  EXPECT_EQ(readFileBytes(path() + ".orig-1"), "[S]\nbad=\xFF\xFE\nk=1\n");
+  EXPECT_EQ(iniGetString(path(), u"S", u"bad", u""), u"\uFFFD\uFFFD");
+}
+
+// Written into a file with a stray byte, a value must read back as written,
+// even when the rest of the file happens to be exact ANSI text (found by
+// fuzzing: with the odd byte's line replaced, the rest read as CP949).
+TEST_F(IniFileTest, ValueWrittenBesideAStrayByteReadsBack) {
+  ASSERT_TRUE(setAnsiCodePage("CP949"));
+  write("[a]\nk=\xFF\nR=\xB0\xA1\n");       // neither UTF-8 nor CP949 because of the \xFF
+  const std::u16string value = u"\uFFFDx";  // its UTF-8 bytes are CP949 pairs too
+  ASSERT_TRUE(iniWriteString(path(), u"a", u"k", value));
+  EXPECT_EQ(iniGetString(path(), u"a", u"k", u""), value);
 }
 
 std::string Utf16(std::u16string_view text, bool bigEndian) {
