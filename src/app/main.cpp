@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "diag/crash_report.h"
-#include "engine/worker_thread.h"
+#include "engine/session/worker_thread.h"
 #include "platform/program_folder.h"
 #include "store/app_settings_store.h"
 #include "ui/main_frame.h"

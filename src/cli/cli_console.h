@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log_sink.h"
-#include "engine/transfer_status.h"
+#include "engine/front_end/log_sink.h"
+#include "engine/front_end/transfer_status.h"
 
 namespace velkaro::cli {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_transfer.h"
-#include "engine/ftp_session.h"
+#include "engine/session/ftp_session.h"
+#include "engine/transfer/data_transfer.h"
 #include "store/remote_row.h"
 
 namespace velkaro {

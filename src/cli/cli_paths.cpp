@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/remote_path.h"
+#include "engine/remote/remote_path.h"
 
 namespace velkaro::cli {
 

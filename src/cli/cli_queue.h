@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "cli/cli_options.h"
-#include "engine/power_off.h"
-#include "engine/queue_prompts.h"
+#include "engine/front_end/power_off.h"
+#include "engine/front_end/queue_prompts.h"
 
 namespace velkaro {
 class TransferQueue;

@@ -3,11 +3,11 @@
 #include "cli/cli_console.h"
 #include "cli/cli_paths.h"
 #include "cli/cli_text.h"
-#include "engine/ftp_session.h"
-#include "engine/remote_folder_model.h"
-#include "engine/remote_operations.h"
-#include "engine/remote_path.h"
-#include "engine/ui_dispatcher.h"
+#include "engine/front_end/ui_dispatcher.h"
+#include "engine/models/remote_folder_model.h"
+#include "engine/remote/remote_operations.h"
+#include "engine/remote/remote_path.h"
+#include "engine/session/ftp_session.h"
 #include "platform/codepage.h"
 
 namespace velkaro::cli {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/remote_search_sink.h"
+#include "engine/front_end/remote_search_sink.h"
 #include "store/remote_row.h"
 
 namespace velkaro {

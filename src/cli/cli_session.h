@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "cli/cli_console.h"
-#include "engine/ftp_session.h"
-#include "engine/session_host.h"
-#include "engine/session_log.h"
-#include "engine/session_prompts.h"
-#include "engine/task_queue_dispatcher.h"
+#include "engine/front_end/session_host.h"
+#include "engine/front_end/session_prompts.h"
+#include "engine/front_end/task_queue_dispatcher.h"
+#include "engine/session/ftp_session.h"
+#include "engine/session/session_log.h"
 #include "store/app_settings.h"
 
 namespace velkaro {

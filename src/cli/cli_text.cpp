@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/data_transfer.h"
-#include "engine/listing_parser.h"
-#include "engine/session_error.h"
+#include "engine/listing/listing_parser.h"
+#include "engine/session/session_error.h"
+#include "engine/transfer/data_transfer.h"
 #include "platform/codepage.h"
 #include "store/size_text.h"
 

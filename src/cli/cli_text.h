@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log_sink.h"
+#include "engine/front_end/log_sink.h"
 #include "store/remote_row.h"
 
 namespace velkaro::cli {

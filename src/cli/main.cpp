@@ -5,7 +5,7 @@
 
 #include "cli/cli_run.h"
 #include "diag/crash_report.h"
-#include "engine/worker_thread.h"
+#include "engine/session/worker_thread.h"
 #include "platform/program_folder.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "engine/log_sink.h"
+#include "engine/front_end/log_sink.h"
 #include "ui/closing_flag.h"
 
 class QAction;

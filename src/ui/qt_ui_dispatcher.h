@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "engine/ui_dispatcher.h"
+#include "engine/front_end/ui_dispatcher.h"
 
 class QObject;
 

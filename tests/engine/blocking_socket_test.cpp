@@ -1,4 +1,4 @@
-#include "engine/blocking_socket.h"
+#include "engine/connection/blocking_socket.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
 
 namespace velkaro {
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/connect_retry.h"
+#include "engine/connection/connect_retry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/task_queue_dispatcher.h"
+#include "engine/front_end/task_queue_dispatcher.h"
 #include "session_fakes.h"
 #include "store/app_settings.h"
 

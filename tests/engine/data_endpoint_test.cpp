@@ -1,9 +1,9 @@
 // Reading PASV replies and writing PORT arguments.
-#include "engine/data_endpoint.h"
+#include "engine/connection/data_endpoint.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
 
 namespace velkaro {
 namespace {

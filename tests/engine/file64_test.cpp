@@ -1,5 +1,5 @@
 // The 64-bit local file the transfers read and write.
-#include "engine/file64.h"
+#include "engine/transfer/file64.h"
 
 #include <gtest/gtest.h>
 

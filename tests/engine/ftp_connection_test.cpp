@@ -1,7 +1,7 @@
 // The control connection against the scripted server: greetings, reply
 // judgement, the command table, failures of the connection and the refusal
 // of unsafe command lines.
-#include "engine/ftp_connection.h"
+#include "engine/connection/ftp_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/ftp_test_support.h"
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "fixtures/scripted_ftp_server_hostile.h"
 #include "res/strings_engine.h"

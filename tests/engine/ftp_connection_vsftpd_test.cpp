@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/ftp_connection.h"
+#include "engine/connection/ftp_connection.h"
 #include "engine/ftp_test_support.h"
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/vsftpd_server.h"
 

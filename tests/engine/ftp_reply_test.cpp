@@ -1,5 +1,5 @@
 // Where a reply ends, and the size a transfer's preliminary reply announces.
-#include "engine/ftp_reply.h"
+#include "engine/connection/ftp_reply.h"
 
 #include <gtest/gtest.h>
 

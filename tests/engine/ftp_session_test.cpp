@@ -1,4 +1,4 @@
-#include "engine/ftp_session.h"
+#include "engine/session/ftp_session.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/blocking_socket.h"
-#include "engine/task_queue_dispatcher.h"
+#include "engine/connection/blocking_socket.h"
+#include "engine/front_end/task_queue_dispatcher.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/vsftpd_server.h"

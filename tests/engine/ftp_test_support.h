@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ftp_connection.h"
-#include "engine/log_sink.h"
-#include "engine/session_log.h"
-#include "engine/task_queue_dispatcher.h"
+#include "engine/connection/ftp_connection.h"
+#include "engine/front_end/log_sink.h"
+#include "engine/front_end/task_queue_dispatcher.h"
+#include "engine/session/session_log.h"
 #include "log_capture.h"
 #include "platform/codepage.h"
 #include "store/app_settings.h"

@@ -1,4 +1,4 @@
-#include "engine/keep_alive.h"
+#include "engine/connection/keep_alive.h"
 
 #include <gtest/gtest.h>
 

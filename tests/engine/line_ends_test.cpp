@@ -1,6 +1,6 @@
 // Line ends of ASCII transfers: CR LF to LF on the way in, LF to CR LF on the
 // way out, whatever the pieces the bytes arrive in.
-#include "engine/line_ends.h"
+#include "engine/transfer/line_ends.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/listing_parser.h"
+#include "engine/listing/listing_parser.h"
 
 #include <gtest/gtest.h>
 

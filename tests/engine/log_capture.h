@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/log_sink.h"
+#include "engine/front_end/log_sink.h"
 #include "platform/codepage.h"
 
 namespace velkaro::test {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/queue_dialogs.h"
-#include "engine/transfer_type.h"
+#include "engine/queue/queue_dialogs.h"
+#include "engine/transfer/transfer_type.h"
 #include "session_fakes.h"
 
 namespace velkaro::test {

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/ftp_session.h"
-#include "engine/power_off.h"
-#include "engine/queue_dialogs.h"
-#include "engine/queue_prompts.h"
-#include "engine/queue_run.h"
-#include "engine/queue_run_panes.h"
-#include "engine/session_job.h"
-#include "engine/task_queue_dispatcher.h"
+#include "engine/front_end/power_off.h"
+#include "engine/front_end/queue_prompts.h"
+#include "engine/front_end/task_queue_dispatcher.h"
+#include "engine/queue/queue_dialogs.h"
+#include "engine/queue/queue_run.h"
+#include "engine/queue/queue_run_panes.h"
+#include "engine/session/ftp_session.h"
+#include "engine/session/session_job.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "platform/codepage.h"
 #include "session_fakes.h"

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/local_folder_model.h"
-#include "engine/queue_run_model_panes.h"
-#include "engine/remote_folder_model.h"
-#include "engine/remote_operations.h"
+#include "engine/models/local_folder_model.h"
+#include "engine/models/remote_folder_model.h"
+#include "engine/queue/queue_run_model_panes.h"
+#include "engine/remote/remote_operations.h"
 #include "fixtures/vsftpd_server.h"
 #include "queue_run_test_support.h"
 #include "store/directory_cache.h"

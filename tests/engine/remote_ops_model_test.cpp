@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/local_folder_model.h"
-#include "engine/remote_folder_model.h"
-#include "engine/remote_search_sink.h"
+#include "engine/front_end/remote_search_sink.h"
+#include "engine/models/local_folder_model.h"
+#include "engine/models/remote_folder_model.h"
 #include "fixtures/temp_dir.h"
 #include "platform/codepage.h"
 #include "store/directory_cache.h"

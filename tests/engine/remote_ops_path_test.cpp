@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/remote_path.h"
-#include "engine/remote_row_sort.h"
+#include "engine/models/remote_row_sort.h"
+#include "engine/remote/remote_path.h"
 #include "platform/codepage.h"
 
 namespace velkaro::test {

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ftp_session.h"
-#include "engine/local_folder_model.h"
-#include "engine/remote_folder_model.h"
-#include "engine/remote_operations.h"
-#include "engine/remote_search_sink.h"
-#include "engine/task_queue_dispatcher.h"
+#include "engine/front_end/remote_search_sink.h"
+#include "engine/front_end/task_queue_dispatcher.h"
+#include "engine/models/local_folder_model.h"
+#include "engine/models/remote_folder_model.h"
+#include "engine/remote/remote_operations.h"
+#include "engine/session/ftp_session.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "fixtures/temp_dir.h"
 #include "platform/codepage.h"

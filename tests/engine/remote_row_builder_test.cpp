@@ -7,7 +7,7 @@
 // remaining fields at their defaults on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-#include "engine/listing_parser.h"
+#include "engine/listing/listing_parser.h"
 
 namespace velkaro {
 namespace {

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/blocking_socket.h"
-#include "engine/ftp_connection.h"
+#include "engine/connection/blocking_socket.h"
+#include "engine/connection/ftp_connection.h"
 #include "engine/ftp_test_support.h"
 
 namespace velkaro {

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/log_sink.h"
-#include "engine/remote_pane_link.h"
-#include "engine/session_host.h"
-#include "engine/session_log.h"
-#include "engine/session_prompts.h"
-#include "engine/ui_timer.h"
+#include "engine/front_end/log_sink.h"
+#include "engine/front_end/remote_pane_link.h"
+#include "engine/front_end/session_host.h"
+#include "engine/front_end/session_prompts.h"
+#include "engine/front_end/ui_timer.h"
+#include "engine/session/session_log.h"
 #include "log_capture.h"
 
 namespace velkaro::test::session {

@@ -1,4 +1,4 @@
-#include "engine/task_queue_dispatcher.h"
+#include "engine/front_end/task_queue_dispatcher.h"
 
 #include <gtest/gtest.h>
 

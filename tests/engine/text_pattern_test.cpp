@@ -1,4 +1,4 @@
-#include "engine/text_pattern.h"
+#include "engine/listing/text_pattern.h"
 
 #include <gtest/gtest.h>
 

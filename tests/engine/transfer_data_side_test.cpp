@@ -9,7 +9,7 @@
 
 #include <thread>
 
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
 #include "transfer_test_support.h"
 
 namespace velkaro::test {

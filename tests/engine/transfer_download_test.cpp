@@ -4,8 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include "engine/file64.h"
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
+#include "engine/transfer/file64.h"
 #include "res/strings_engine.h"
 #include "transfer_test_support.h"
 

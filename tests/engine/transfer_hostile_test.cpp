@@ -4,8 +4,8 @@
 
 #include <future>
 
-#include "engine/blocking_socket.h"
-#include "engine/session_error.h"
+#include "engine/connection/blocking_socket.h"
+#include "engine/session/session_error.h"
 #include "fixtures/scripted_ftp_server_hostile.h"
 #include "res/strings_transfer.h"
 #include "transfer_test_support.h"

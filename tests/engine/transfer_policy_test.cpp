@@ -1,4 +1,4 @@
-#include "engine/transfer_policy.h"
+#include "engine/transfer/transfer_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Progress, rate and remaining-time texts of a transfer, and when they are
 // reported.
-#include "engine/transfer_progress.h"
+#include "engine/transfer/transfer_progress.h"
 
 #include <gtest/gtest.h>
 

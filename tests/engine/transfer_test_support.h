@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_transfer.h"
-#include "engine/transfer_status.h"
+#include "engine/front_end/transfer_status.h"
+#include "engine/transfer/data_transfer.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "fixtures/temp_dir.h"
 #include "ftp_test_support.h"

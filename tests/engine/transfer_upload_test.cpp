@@ -2,7 +2,7 @@
 // changed since they were queued, empty files and broken connections.
 #include <gtest/gtest.h>
 
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
 #include "res/strings_engine.h"
 #include "transfer_test_support.h"
 

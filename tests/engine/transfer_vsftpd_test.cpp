@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/session_error.h"
+#include "engine/session/session_error.h"
 #include "fixtures/vsftpd_server.h"
 #include "transfer_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "engine/worker_thread.h"
+#include "engine/session/worker_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ftp_connection.h"
-#include "engine/log_sink.h"
-#include "engine/session_log.h"
-#include "engine/task_queue_dispatcher.h"
+#include "engine/connection/ftp_connection.h"
+#include "engine/front_end/log_sink.h"
+#include "engine/front_end/task_queue_dispatcher.h"
+#include "engine/session/session_log.h"
 #include "fuzz_support.h"
 #include "store/app_settings.h"
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "engine/listing_parser.h"
+#include "engine/listing/listing_parser.h"
 #include "fuzz_support.h"
 #include "store/size_text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data_endpoint.h"
+#include "engine/connection/data_endpoint.h"
 #include "fuzz_support.h"
 
 using velkaro::fuzz::shown;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/local_folder_model.h"
-#include "engine/remote_folder_model.h"
+#include "engine/models/local_folder_model.h"
+#include "engine/models/remote_folder_model.h"
 #include "fixtures/temp_dir.h"
 #include "platform/codepage.h"
 #include "store/directory_cache.h"

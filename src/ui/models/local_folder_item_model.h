@@ -4,7 +4,7 @@
 // view's QItemSelectionModel only (see remote_folder_item_model.h).
 #include <QMimeDatabase>
 
-#include "engine/local_folder_model.h"
+#include "engine/models/local_folder_model.h"
 #include "ui/models/row_table_model.h"
 
 namespace velkaro {

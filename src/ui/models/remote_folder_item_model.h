@@ -9,7 +9,7 @@
 // Selection notifications (after a listing, a reselection by name). The
 // local pane and the queue keep no selection in their engine models; there
 // the QItemSelectionModel alone holds it, and commands pass row lists.
-#include "engine/remote_folder_model.h"
+#include "engine/models/remote_folder_model.h"
 #include "ui/models/row_table_model.h"
 
 namespace velkaro {
