@@ -30,6 +30,11 @@ inline constexpr std::u16string_view kStartFolderFailed =
     u"지정한 디렉토리로 이동할 수 없습니다.\n";
 inline constexpr std::u16string_view kWireConversionFailed =
     u"서버 문자셋으로 바꿀 수 없는 문자가 있어 명령을 보내지 않았습니다.\n";
+
+// The remote pane's disconnect and stop handlers
+inline constexpr std::u16string_view kDisconnected = u"연결 해제\n";
+inline constexpr std::u16string_view kJobCancelled = u"작업 취소\n";
+
 // Connection retry
 inline constexpr std::u16string_view kRetryAfterSeconds = u"%d초 후 다시 연결 시도함...\n";
 inline constexpr std::u16string_view kRetryGaveUp =
