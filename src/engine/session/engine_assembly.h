@@ -2,8 +2,10 @@
 // The engine as one piece: the session log, the directory cache, the remote
 // and local folder models, the transfer queue, the session worker, the remote
 // operations and the queue run's view of the panes, wired to each other and
-// to the front end that drives them. The program's window, velkaro-cli and the
-// tests all build the engine here, so there is one wiring to get right.
+// to the front end that drives them. velkaro-cli and the tests build the
+// engine here, and so does the program's window once it drives a session, so
+// there is one wiring to get right. Nothing here is particular to one front
+// end.
 //
 // What differs between front ends comes in through EngineFrontEnd: the UI
 // thread's dispatcher, where log lines and beeps go, the settings, the main
@@ -27,17 +29,19 @@
 // shut down before or after shutdown() is the front end's choice:
 //   - before: a job still waiting in a UI call is released at once (the call
 //     returns false) and the worker stops without waiting for the UI. A front
-//     end that ends the engine from its UI thread must do this, since that
-//     thread cannot serve the worker while it waits for it to stop; the
-//     program's window and velkaro-cli do it this way.
+//     end that ends the engine from its UI thread (the program's window)
+//     must do this, since that thread cannot serve the worker while it waits
+//     for it to stop. velkaro-cli does it too, so that a job that did not end
+//     in time cannot keep it waiting.
 //   - after: the job's last UI calls still run; this needs a dispatcher with
 //     a thread of its own (the tests' TaskQueueDispatcher).
 //
 // Threads. The models, the cache and the queue belong to the UI thread; the
 // worker reaches them only through UiDispatcher::call (the remote operations
-// and the queue run do so). Build, start and end the assembly on the thread
-// that owns the front end while no job runs. The file type info is called
-// from any thread.
+// and the queue run do so). Build and start the assembly, and end it, on the
+// thread that owns the front end. What the worker posts goes to the front
+// end's pieces (the main frame, the file opener), never into the assembly.
+// The file type info is called from any thread.
 #include <functional>
 #include <memory>
 #include <string>
