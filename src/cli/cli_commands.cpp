@@ -16,16 +16,9 @@
 #include "cli/cli_settings.h"
 #include "cli/cli_text.h"
 #include "cli/cli_url.h"
-#include "engine/models/local_folder_model.h"
-#include "engine/models/remote_folder_model.h"
-#include "engine/queue/queue_run.h"
-#include "engine/queue/queue_run_model_panes.h"
-#include "engine/remote/remote_operations.h"
 #include "engine/remote/remote_path.h"
+#include "engine/session/engine_assembly.h"
 #include "platform/codepage.h"
-#include "store/directory_cache.h"
-#include "store/file_type_info.h"
-#include "store/transfer_queue.h"
 
 namespace velkaro::cli {
 
@@ -33,8 +26,8 @@ namespace {
 
 // What one run of the program works with: the session and, as the GUI has
 // them, the remote and local folder models, the transfer queue and the
-// remote operations. The directory cache is never given a file, so it only
-// lives for the run.
+// remote operations, all from the engine assembly. The directory cache is
+// never given a file, so it only lives for the run.
 class CommandRun {
  public:
   CommandRun(const CliOptions& options, const FtpUrl& url, const AppSettings& settings,
@@ -42,16 +35,15 @@ class CommandRun {
       : options_(options),
         url_(url),
         console_(console),
-        cache_(std::string()),
-        remote_(cache_, types_),
-        queue_(settings.programFolder),
         status_(console),
         jobs_(console, &status_),
-        session_(settings, console, remote_),
-        operations_(session_.session(), RemoteOperationLinks{remote_, local_, queue_, types_}),
-        remoteCommands_(session_.session(), operations_, remote_, console),
         prompts_(options.exists),
-        panes_(session_.ui(), operations_, remote_, local_) {}
+        session_(settings, console, prompts_, &status_),
+        remote_(session_.engine().remoteModel()),
+        local_(session_.engine().localModel()),
+        queue_(session_.engine().queue()),
+        operations_(session_.engine().operations()),
+        remoteCommands_(session_.session(), operations_, remote_, console) {}
 
   int run();
 
@@ -81,19 +73,16 @@ class CommandRun {
   const CliOptions& options_;
   const FtpUrl& url_;
   Console& console_;
-  DirectoryCache cache_;
-  PlainFileTypeInfo types_;
-  RemoteFolderModel remote_;
-  LocalFolderModel local_;
-  TransferQueue queue_;
   ConsoleTransferStatus status_;
   CliJobs jobs_;
-  CliSession session_;
-  RemoteOperations operations_;
-  CliRemoteCommands remoteCommands_;
   CliQueuePrompts prompts_;
-  NoPowerOff powerOff_;
-  ModelQueueRunPanes panes_;
+  CliSession session_;
+  // The engine's pieces the commands work with.
+  RemoteFolderModel& remote_;
+  LocalFolderModel& local_;
+  TransferQueue& queue_;
+  RemoteOperations& operations_;
+  CliRemoteCommands remoteCommands_;
   std::filesystem::path queuePath_;
 };
 
@@ -110,8 +99,7 @@ int CommandRun::step(SessionJobKind kind, std::u16string_view argument1,
 }
 
 int CommandRun::run() {
-  session_.setHooks(jobs_.hooks());
-  if (!session_.start()) {
+  if (!session_.start(jobs_.hooks())) {
     console_.message("the session worker could not be started");
     return kExitFailed;
   }
@@ -225,13 +213,15 @@ int CommandRun::loadQueue() {
 
 int CommandRun::runQueue() {
   // As after a log-on in the program: the remote pane shows its folder, and
-  // the run reads the sizes of files already there from those rows.
-  jobs_.setBody([this](FtpSession&) { return operations_.listCurrentFolder(); });
+  // the run reads the sizes of files already there from those rows. Both
+  // steps are the engine's own job bodies.
+  const SessionJobHooks engineBodies = session_.engine().standardHooks();
+  jobs_.setBody(engineBodies.listFolder);
   if (int status = step(SessionJobKind::ListFolder); status != kExitOk) {
     if (status != kExitInterrupted) console_.message("cannot list the start folder");
     return status;
   }
-  jobs_.setBody(queueRunHook(QueueRunLinks{queue_, panes_, prompts_, powerOff_, &status_}));
+  jobs_.setBody(engineBodies.runQueue);
   const int status = step(SessionJobKind::RunQueue);
 
   // Written back however the run ended: finished items leave the file,

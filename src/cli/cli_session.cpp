@@ -41,22 +41,24 @@ bool interruptRequested() {
   return gInterrupted != 0;
 }
 
-CliSession::CliSession(const AppSettings& settings, Console& console, RemotePaneLink& remote)
-    : settings_(settings), console_(console), sink_(console), log_(ui_, sink_, settings) {
-  session_ = std::make_unique<FtpSession>(ui_, log_, settings_, static_cast<SessionHost&>(*this),
-                                          remote, static_cast<SessionPrompts&>(*this));
-}
+CliSession::CliSession(const AppSettings& settings, Console& console, QueuePrompts& queuePrompts,
+                       TransferStatus* status)
+    : settings_(settings),
+      console_(console),
+      sink_(console),
+      engine_(EngineFrontEnd{.ui = ui_,
+                             .logSink = sink_,
+                             .settings = settings,
+                             .host = *this,
+                             .sessionPrompts = *this,
+                             .queuePrompts = queuePrompts,
+                             .powerOff = powerOff_,
+                             .types = types_,
+                             .status = status,
+                             .queueFolder = settings.programFolder}) {}
 
 CliSession::~CliSession() {
   close();
-}
-
-void CliSession::setHooks(SessionJobHooks hooks) {
-  session_->setHooks(std::move(hooks));
-}
-
-bool CliSession::start() {
-  return session_->start(0);
 }
 
 JobEnd CliSession::run(SessionJobKind kind, std::u16string_view argument1,
@@ -67,7 +69,8 @@ JobEnd CliSession::run(SessionJobKind kind, std::u16string_view argument1,
     before = finishedCount_;
   }
   bool taken = false;
-  if (!ui_.call([&] { taken = session_->submitJob(kind, argument1, argument2); }) || !taken) {
+  FtpSession& session = engine_.session();
+  if (!ui_.call([&] { taken = session.submitJob(kind, argument1, argument2); }) || !taken) {
     return JobEnd::Refused;
   }
 
@@ -89,7 +92,7 @@ JobEnd CliSession::run(SessionJobKind kind, std::u16string_view argument1,
       if (stopReason) {
         stoppedAt = now;
         lock.unlock();
-        ui_.call([this] { session_->cancelJob(); });
+        ui_.call([&session] { session.cancelJob(); });
         lock.lock();
       }
     } else if (now - stoppedAt > kStopGrace) {
@@ -103,13 +106,14 @@ JobEnd CliSession::run(SessionJobKind kind, std::u16string_view argument1,
 void CliSession::close() {
   if (closed_) return;
   closed_ = true;
-  if (session_->running() && !session_->busy() && session_->connected()) {
+  FtpSession& session = engine_.session();
+  if (session.running() && !session.busy() && session.connected()) {
     run(SessionJobKind::Quit, {}, {}, kQuitLimitSeconds);
   }
   // The UI thread goes first so that a job still waiting in a UI call is let
   // go; then the worker stops.
   ui_.shutdown();
-  session_.reset();
+  engine_.shutdown();
 }
 
 void CliSession::jobFinished(SessionJobKind /*kind*/, int result) {

@@ -1,9 +1,9 @@
 #pragma once
-// The engine as velkaro-cli drives it: an FtpSession with a TaskQueueDispatcher
-// thread as its "UI thread", the console as log and progress, this object as
-// the main frame the worker reports to, and the remote folder model as its
-// remote pane. The main thread submits one job at a time (through the UI
-// thread, as the GUI does) and waits for its end.
+// The engine as velkaro-cli drives it: the engine assembly with a
+// TaskQueueDispatcher thread as its "UI thread", the console as log and
+// progress, this object as the main frame the worker reports to, and a
+// directory cache that only lives in memory. The main thread submits one job
+// at a time (through the UI thread, as the GUI does) and waits for its end.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -12,16 +12,19 @@
 #include <string_view>
 
 #include "cli/cli_console.h"
+#include "cli/cli_queue.h"
 #include "engine/front_end/session_host.h"
 #include "engine/front_end/session_prompts.h"
 #include "engine/front_end/task_queue_dispatcher.h"
+#include "engine/session/engine_assembly.h"
 #include "engine/session/ftp_session.h"
-#include "engine/session/session_log.h"
 #include "store/app_settings.h"
+#include "store/file_type_info.h"
 
 namespace velkaro {
-class RemotePaneLink;
-}
+class QueuePrompts;
+class TransferStatus;
+}  // namespace velkaro
 
 namespace velkaro::cli {
 
@@ -39,14 +42,16 @@ enum class JobEnd {
 
 class CliSession : private SessionHost, private SessionPrompts {
  public:
-  CliSession(const AppSettings& settings, Console& console, RemotePaneLink& remote);
+  // The queue prompts and the status serve the queue run; both outlive this
+  // object.
+  CliSession(const AppSettings& settings, Console& console, QueuePrompts& queuePrompts,
+             TransferStatus* status);
   ~CliSession() override;
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
 
-  // Before start(): the bodies of the hook jobs.
-  void setHooks(SessionJobHooks hooks);
-  bool start();
+  // Starts the worker with these bodies of the hook jobs.
+  bool start(SessionJobHooks hooks) { return engine_.start(std::move(hooks)); }
 
   // Submits a job and waits for its end. limitSeconds > 0 stops the job once
   // that much time has passed (the connect phase uses it).
@@ -56,7 +61,8 @@ class CliSession : private SessionHost, private SessionPrompts {
   // Runs fn on the UI thread and waits for it; false once shut down.
   bool onUiThread(const std::function<void()>& fn) { return ui_.call(fn); }
 
-  FtpSession& session() { return *session_; }
+  FtpSession& session() { return engine_.session(); }
+  EngineAssembly& engine() { return engine_; }
   const AppSettings& settings() const { return settings_; }
   Console& console() { return console_; }
   UiDispatcher& ui() { return ui_; }
@@ -79,8 +85,9 @@ class CliSession : private SessionHost, private SessionPrompts {
   Console& console_;
   TaskQueueDispatcher ui_;
   ConsoleLogSink sink_;
-  SessionLog log_;
-  std::unique_ptr<FtpSession> session_;
+  PlainFileTypeInfo types_;
+  NoPowerOff powerOff_;
+  EngineAssembly engine_;
 
   std::mutex mutex_;
   std::condition_variable finished_;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/front_end/task_queue_dispatcher.h"
-#include "session_fakes.h"
+#include "fixtures/engine/front_end_fakes.h"
 #include "store/app_settings.h"
 
 namespace velkaro::test::session {

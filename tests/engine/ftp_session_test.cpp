@@ -18,11 +18,11 @@
 
 #include "engine/connection/blocking_socket.h"
 #include "engine/front_end/task_queue_dispatcher.h"
+#include "fixtures/engine/front_end_fakes.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/vsftpd_server.h"
 #include "platform/codepage.h"
-#include "session_fakes.h"
 #include "store/app_settings.h"
 
 namespace velkaro::test::session {

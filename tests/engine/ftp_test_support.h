@@ -11,7 +11,7 @@
 #include "engine/front_end/log_sink.h"
 #include "engine/front_end/task_queue_dispatcher.h"
 #include "engine/session/session_log.h"
-#include "log_capture.h"
+#include "fixtures/engine/log_capture.h"
 #include "platform/codepage.h"
 #include "store/app_settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session_fakes.h"
+#include "fixtures/engine/front_end_fakes.h"
 #include "store/app_settings.h"
 
 namespace velkaro::test::session {

@@ -21,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/engine/engine_rig.h"
 #include "fixtures/scripted_file_service.h"
 #include "fixtures/temp_dir.h"
-#include "queue_run_test_support.h"
 #include "store/size_text.h"
+#include "transfer_test_support.h"
 
 namespace velkaro::test::queuerun {
 namespace {
@@ -124,7 +125,7 @@ void runWithFaults(std::span<const ServiceFault> kinds) {
   std::shuffle(transfers.begin(), transfers.end(), random);
 
   ScriptedFtpServer server(service.script(), ScriptedFtpServer::EveryConnection{});
-  QueueRunRig rig;
+  EngineRig rig{{.memoryPanes = true}};
   rig.pointAt(server);
   rig.panes.local = widePath(down);
   // Nobody answers the file-exists dialog: after its time it resumes where
@@ -133,9 +134,9 @@ void runWithFaults(std::span<const ServiceFault> kinds) {
     for (const Transfer& t : transfers) {
       const std::u16string size = formatSizeText(t.content.size());
       if (t.download) {
-        rig.queue.AddDownload(t.source, size, widePath(down), false);
+        rig.queue->AddDownload(t.source, size, widePath(down), false);
       } else {
-        rig.queue.AddUpload(t.source, size, u"/up", false);
+        rig.queue->AddUpload(t.source, size, u"/up", false);
       }
     }
   });
@@ -160,8 +161,8 @@ void runWithFaults(std::span<const ServiceFault> kinds) {
     // Through the queue file, as between two program runs.
     bool reloaded = false;
     rig.ui.call([&] {
-      reloaded =
-          rig.queue.SaveFile(queueFile) == QueueSaveResult::Saved && rig.queue.LoadFile(queueFile);
+      reloaded = rig.queue->SaveFile(queueFile) == QueueSaveResult::Saved &&
+                 rig.queue->LoadFile(queueFile);
     });
     ASSERT_TRUE(reloaded) << "round " << rounds;
     ASSERT_EQ(kept(rig.queueItems()), kept(before)) << "round " << rounds;
@@ -295,19 +296,19 @@ TEST(QueueRunFaultInjection, FinalReplyOfATransferBrokenOnTheDataSideIsNotTakenF
           .on("SIZE /home/u/b.bin", "213 4\r\n");
     }
     ScriptedFtpServer server(std::move(script));
-    QueueRunRig rig;
+    EngineRig rig{{.memoryPanes = true}};
     rig.pointAt(server);
     rig.panes.local = widePath(dir.path());
     writeFileBytes(dir / "b.bin", "bbbb");
     ASSERT_TRUE(rig.logIn());
     rig.ui.call([&] {
       if (c.download) {
-        rig.queue.AddDownload(u"/home/u/a.bin", formatSizeText(body.size()), widePath(dir.path()),
-                              false);
-        rig.queue.AddDownload(u"/home/u/b.bin", u"4", widePath(dir.path() / "b"), false);
+        rig.queue->AddDownload(u"/home/u/a.bin", formatSizeText(body.size()), widePath(dir.path()),
+                               false);
+        rig.queue->AddDownload(u"/home/u/b.bin", u"4", widePath(dir.path() / "b"), false);
       } else {
-        rig.queue.AddUpload(widePath(dir / "a.bin"), u"1", u"/home/u", false);
-        rig.queue.AddUpload(widePath(dir / "b.bin"), u"4", u"/home/u", false);
+        rig.queue->AddUpload(widePath(dir / "a.bin"), u"1", u"/home/u", false);
+        rig.queue->AddUpload(widePath(dir / "b.bin"), u"4", u"/home/u", false);
       }
     });
     std::filesystem::create_directories(dir / "b");

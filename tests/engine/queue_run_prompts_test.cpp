@@ -5,12 +5,10 @@
 
 #include "engine/queue/queue_dialogs.h"
 #include "engine/transfer/transfer_type.h"
-#include "session_fakes.h"
+#include "fixtures/engine/front_end_fakes.h"
 
 namespace velkaro::test {
 namespace {
-
-using session::FakeTimer;
 
 FileExistsQuestion question(bool resumePossible,
                             TransferDirection direction = TransferDirection::Download) {

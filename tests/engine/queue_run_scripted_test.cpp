@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/queue/queue_run.h"
+#include "fixtures/engine/engine_rig.h"
 #include "fixtures/temp_dir.h"
-#include "queue_run_test_support.h"
+#include "transfer_test_support.h"
 
 namespace velkaro::test::queuerun {
 namespace {
@@ -47,12 +49,12 @@ class QueueRunScripted : public ::testing::Test {
   }
   void addDownload(std::u16string_view remote, std::size_t size, std::u16string local = {}) {
     if (local.empty()) local = widePath(dir.path());
-    rig.ui.call([&] { rig.queue.AddDownload(remote, sizeText(size), local, false); });
+    rig.ui.call([&] { rig.queue->AddDownload(remote, sizeText(size), local, false); });
   }
   void addUpload(const std::filesystem::path& file, std::u16string remoteFolder = u"/home/u") {
     // The size queued is stale on purpose: a file is sent as it is when its
     // turn comes.
-    rig.ui.call([&] { rig.queue.AddUpload(widePath(file), u"1", remoteFolder, false); });
+    rig.ui.call([&] { rig.queue->AddUpload(widePath(file), u"1", remoteFolder, false); });
   }
   std::vector<std::u16string> pendingPaths() {
     std::vector<std::u16string> out;
@@ -62,7 +64,7 @@ class QueueRunScripted : public ::testing::Test {
   }
 
   TempDir dir;
-  QueueRunRig rig;
+  EngineRig rig{{.memoryPanes = true}};
   std::unique_ptr<ScriptedFtpServer> server;
 };
 
@@ -471,7 +473,7 @@ TEST_F(QueueRunScripted, QueuedDownloadWithAnUnsafeNameWritesNothingOutsideItsFo
   const std::filesystem::path target = dir / "target";
   std::filesystem::create_directory(target);
   for (std::u16string_view remote : {u"/home/u/..", u"/home/u/.", u"/home/u/"}) {
-    rig.ui.call([&] { rig.queue.AddDownload(remote, u"3", widePath(target), false); });
+    rig.ui.call([&] { rig.queue->AddDownload(remote, u"3", widePath(target), false); });
   }
 
   EXPECT_EQ(rig.runQueue(), 1);
@@ -530,8 +532,8 @@ TEST_F(QueueRunScripted, FolderThatCannotBeEnteredEndsTheRun) {
 TEST_F(QueueRunScripted, FailedExpansionMarksTheFolderOnlyWhileItIsStillQueued) {
   start(loggedInScript());
   rig.ui.call([&] {
-    rig.queue.AddDownload(u"/home/u/folder", u"", widePath(dir.path()), true);
-    rig.queue.AddDownload(u"/home/u/after.bin", u"3", widePath(dir.path()), false);
+    rig.queue->AddDownload(u"/home/u/folder", u"", widePath(dir.path()), true);
+    rig.queue->AddDownload(u"/home/u/after.bin", u"3", widePath(dir.path()), false);
   });
   rig.panes.expandDownload = [] { return false; };  // failed before the item left
   EXPECT_EQ(rig.runQueue(), 1);
@@ -542,13 +544,13 @@ TEST_F(QueueRunScripted, FailedExpansionMarksTheFolderOnlyWhileItIsStillQueued) 
   // An upload folder that fails after the expansion took it off the queue:
   // no other item may be marked in its place.
   rig.ui.call([&] {
-    rig.queue.DeleteAll();
-    rig.queue.AddUpload(widePath(dir.path()), u"", u"/home/u", true);
-    rig.queue.AddUpload(widePath(dir / "x.bin"), u"1", u"/home/u", false);
+    rig.queue->DeleteAll();
+    rig.queue->AddUpload(widePath(dir.path()), u"", u"/home/u", true);
+    rig.queue->AddUpload(widePath(dir / "x.bin"), u"1", u"/home/u", false);
   });
   rig.panes.expandUpload = [&] {
     PendingTransfer next;
-    rig.ui.call([&] { rig.queue.FinishCurrent(&next); });
+    rig.ui.call([&] { rig.queue->FinishCurrent(&next); });
     return false;
   };
   EXPECT_EQ(rig.runQueue(), 1);
@@ -559,7 +561,7 @@ TEST_F(QueueRunScripted, FailedExpansionMarksTheFolderOnlyWhileItIsStillQueued) 
 
 TEST_F(QueueRunScripted, ExpansionThatLeavesItsFolderQueuedDoesNotLoop) {
   start(loggedInScript());
-  rig.ui.call([&] { rig.queue.AddDownload(u"/home/u/folder", u"", widePath(dir.path()), true); });
+  rig.ui.call([&] { rig.queue->AddDownload(u"/home/u/folder", u"", widePath(dir.path()), true); });
   int expansions = 0;
   rig.panes.expandDownload = [&] { return ++expansions < 100; };  // claims success, changes nothing
   EXPECT_EQ(rig.runQueue(), 1);

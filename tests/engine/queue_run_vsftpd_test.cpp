@@ -12,14 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/models/local_folder_model.h"
-#include "engine/models/remote_folder_model.h"
-#include "engine/queue/queue_run_model_panes.h"
-#include "engine/remote/remote_operations.h"
+#include "fixtures/engine/engine_rig.h"
 #include "fixtures/vsftpd_server.h"
-#include "queue_run_test_support.h"
-#include "store/directory_cache.h"
-#include "store/file_type_info.h"
+#include "transfer_test_support.h"
 
 namespace velkaro::test::queuerun {
 namespace {
@@ -36,72 +31,9 @@ std::map<std::string, std::string> treeDigest(const fs::path& root) {
   return out;
 }
 
-// The program's pieces around a session: models, cache, queue, remote
-// operations and the queue run wired as the main frame wires them.
-struct ProgramRig {
-  TempDir dir;
-  TaskQueueDispatcher ui;
-  session::RecordingLogSink sink;
-  session::BeepRecord beeps;
-  AppSettings settings;
-  SessionLog log{ui, sink, settings, beeps.beeper()};
-  session::RecordingHost host;
-  session::ScriptedPrompts sessionPrompts;
-  PlainFileTypeInfo types;
-  std::unique_ptr<DirectoryCache> cache;
-  std::unique_ptr<RemoteFolderModel> remote;
-  LocalFolderModel local;
-  std::unique_ptr<TransferQueue> queue;
-  std::unique_ptr<FtpSession> session;
-  std::unique_ptr<RemoteOperations> operations;
-  std::unique_ptr<ModelQueueRunPanes> panes;
-  ScriptedQueuePrompts prompts;
-  CountingPowerOff powerOff;
-  RecordingStatus status;
-  int windowRestores = 0;
-
-  ProgramRig() {
-    settings.programFolder = dir.str();
-    fs::create_directories(dir / "cache");
-    cache = std::make_unique<DirectoryCache>((dir / "cache").string());
-    cache->OpenSiteCache(u"127.0.0.1", u"anonymous");
-    remote = std::make_unique<RemoteFolderModel>(*cache, types);
-    queue = std::make_unique<TransferQueue>(dir.str());
-    session = std::make_unique<FtpSession>(ui, log, settings, host, *remote, sessionPrompts);
-    operations = std::make_unique<RemoteOperations>(
-        *session, RemoteOperationLinks{*remote, local, *queue, types});
-    panes = std::make_unique<ModelQueueRunPanes>(ui, *operations, *remote, local,
-                                                 [this] { ++windowRestores; });
-    SessionJobHooks hooks;
-    operations->installHooks(hooks);
-    hooks.runQueue = queueRunHook({*queue, *panes, prompts, powerOff, &status});
-    session->setHooks(std::move(hooks));
-    session->start(0);
-  }
-  ~ProgramRig() {
-    session.reset();
-    ui.shutdown();
-  }
-
-  session::RecordingHost::Finished run(SessionJobKind kind) {
-    const std::size_t before = host.finishedCount();
-    if (!session->submitJob(kind)) return {kind, -1};
-    return host.waitFinished(before + 1);
-  }
-  template <typename Fn>
-  void onUi(Fn fn) {
-    ui.call(fn);
-  }
-  int count(std::u16string_view text, LogColor color) {
-    int n = 0;
-    for (const auto& line : sink.lines()) n += line.first == text && line.second == color;
-    return n;
-  }
-};
-
 // Logs the rig on to the server as the program would, passive and with full
 // paths unless the caller changed the settings first.
-void logOn(ProgramRig& rig, VsftpdServer& server) {
+void logOn(EngineRig& rig, VsftpdServer& server) {
   rig.settings.lastServer = u"127.0.0.1";
   rig.settings.lastPort = server.port();
   rig.settings.email = fromUtf8(server.password());
@@ -111,7 +43,7 @@ void logOn(ProgramRig& rig, VsftpdServer& server) {
   ASSERT_EQ(rig.run(SessionJobKind::ListFolder).result, 1);
 }
 
-std::u16string redLines(ProgramRig& rig) {
+std::u16string redLines(EngineRig& rig) {
   std::u16string out;
   for (const auto& [text, color] : rig.sink.lines()) {
     if (color == LogColor::Red) out += text;
@@ -123,7 +55,7 @@ std::u16string redLines(ProgramRig& rig) {
 // both sides; a folder transfer must carry every one of them.
 TEST(QueueRunVsftpdNames, NamesDifferingOnlyInCaseAllArrive) {
   VsftpdServer server;
-  ProgramRig rig;
+  EngineRig rig;
   TempDir local;
   const fs::path remoteTree = server.rootPath() / "cases";
   fs::create_directories(remoteTree / "Sub");
@@ -143,7 +75,7 @@ TEST(QueueRunVsftpdNames, NamesDifferingOnlyInCaseAllArrive) {
   logOn(rig, server);
   const std::u16string root = fromUtf8(server.remoteRoot());
   rig.onUi([&] {
-    rig.local.showFolder(widePath(local.path()));
+    rig.local->showFolder(widePath(local.path()));
     rig.queue->AddDownload(root + u"/cases", u"", widePath(downloads), true);
     rig.queue->AddUpload(widePath(localTree), u"", root + u"/up", true);
   });
@@ -162,7 +94,7 @@ TEST(QueueRunVsftpdNames, NamesWithBackslashesArrive) {
   for (const bool relative : {false, true}) {
     SCOPED_TRACE(relative ? "relative paths" : "full paths");
     VsftpdServer server;
-    ProgramRig rig;
+    EngineRig rig;
     TempDir local;
     const fs::path remoteTree = server.rootPath() / "back\\slash";
     fs::create_directories(remoteTree / "dir\\x");
@@ -176,7 +108,7 @@ TEST(QueueRunVsftpdNames, NamesWithBackslashesArrive) {
     logOn(rig, server);
     const std::u16string root = fromUtf8(server.remoteRoot());
     rig.onUi([&] {
-      rig.local.showFolder(widePath(local.path()));
+      rig.local->showFolder(widePath(local.path()));
       rig.queue->AddDownload(root + u"/back\\slash", u"", widePath(downloads), true);
       rig.queue->AddDownload(root + u"/single\\file.bin", u"5", widePath(downloads), false);
     });
@@ -196,7 +128,7 @@ TEST(QueueRunVsftpdNames, NamesWithBackslashesArrive) {
 // that an earlier upload of the same run has made stale.
 TEST(QueueRunVsftpdUploads, ResumeTakesTheServersSizeOfTheExactNameNow) {
   VsftpdServer server;
-  ProgramRig rig;
+  EngineRig rig;
   TempDir local;
   const fs::path root = server.rootPath();
   writePatternedFile(local.path() / "report.bin", 1000000);
@@ -241,7 +173,7 @@ TEST(QueueRunVsftpdUploads, ResumeTakesTheServersSizeOfTheExactNameNow) {
 // longer refuse.
 TEST(QueueRunVsftpdStop, StoppedRunPutsTheRemotePaneBack) {
   VsftpdServer server("anon_max_rate=200000\n");  // slow enough to be caught half way
-  ProgramRig rig;
+  EngineRig rig;
   TempDir local;
   fs::create_directories(server.rootPath() / "sub");
   writePatternedFile(server.rootPath() / "sub" / "big.bin", 4000000);
@@ -251,7 +183,7 @@ TEST(QueueRunVsftpdStop, StoppedRunPutsTheRemotePaneBack) {
   logOn(rig, server);
   const std::u16string root = fromUtf8(server.remoteRoot());
   rig.onUi([&] {
-    rig.local.showFolder(widePath(local.path()));
+    rig.local->showFolder(widePath(local.path()));
     rig.queue->AddDownload(root + u"/sub/big.bin", u"4,000,000", widePath(downloads), false);
   });
   const std::size_t before = rig.host.finishedCount();
@@ -285,7 +217,7 @@ TEST(QueueRunVsftpdStop, StoppedRunPutsTheRemotePaneBack) {
 // it is the server's file byte for byte, and so is the file sent up.
 TEST(QueueRunVsftpdText, AsciiTransfersKeepLocalLineEnds) {
   VsftpdServer server("ascii_upload_enable=YES\nascii_download_enable=YES\n");
-  ProgramRig rig;
+  EngineRig rig;
   TempDir local;
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of the notes\n";
@@ -300,7 +232,7 @@ TEST(QueueRunVsftpdText, AsciiTransfersKeepLocalLineEnds) {
   logOn(rig, server);
   const std::u16string root = fromUtf8(server.remoteRoot());
   rig.onUi([&] {
-    rig.local.showFolder(widePath(local.path()));
+    rig.local->showFolder(widePath(local.path()));
     rig.queue->AddDownload(root + u"/notes.txt", fromUtf8(std::to_string(text.size())),
                            widePath(downloads), false);
     rig.queue->AddUpload(widePath(local.path() / "readme.txt"), u"22", root + u"/up", false);
@@ -323,7 +255,7 @@ TEST(QueueRunVsftpdLinks, FolderDownloadFollowsLinksAndStopsAtLoops) {
   for (const bool relative : {false, true}) {
     SCOPED_TRACE(relative ? "relative paths" : "full paths");
     VsftpdServer server;
-    ProgramRig rig;
+    EngineRig rig;
     TempDir local;
     const fs::path root = server.rootPath();
     writeFileBytes(root / "target.bin", "target");
@@ -341,7 +273,7 @@ TEST(QueueRunVsftpdLinks, FolderDownloadFollowsLinksAndStopsAtLoops) {
     logOn(rig, server);
     const std::u16string remoteRoot = fromUtf8(server.remoteRoot());
     rig.onUi([&] {
-      rig.local.showFolder(widePath(local.path()));
+      rig.local->showFolder(widePath(local.path()));
       rig.queue->AddDownload(remoteRoot + u"/linked", u"", widePath(downloads), true);
     });
     ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
@@ -369,7 +301,7 @@ TEST(QueueRunVsftpdLinks, FolderDownloadFollowsLinksAndStopsAtLoops) {
 // is skipped with a line that names it.
 TEST(QueueRunVsftpdNames, NamesThatCannotBeReadExactlyAreSkipped) {
   VsftpdServer server;
-  ProgramRig rig;
+  EngineRig rig;
   TempDir local;
   const fs::path remoteTree = server.rootPath() / "enc";
   fs::create_directories(remoteTree);
@@ -383,7 +315,7 @@ TEST(QueueRunVsftpdNames, NamesThatCannotBeReadExactlyAreSkipped) {
   logOn(rig, server);  // UTF-8 names
   const std::u16string root = fromUtf8(server.remoteRoot());
   rig.onUi([&] {
-    rig.local.showFolder(widePath(local.path()));
+    rig.local->showFolder(widePath(local.path()));
     rig.queue->AddDownload(root + u"/enc", u"", widePath(downloads), true);
   });
   ASSERT_EQ(rig.run(SessionJobKind::RunQueue).result, 1);
@@ -414,7 +346,7 @@ TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
   // protocol has it, so they arrive byte for byte like everything else.
   VsftpdServer server("ascii_upload_enable=YES\nascii_download_enable=YES\n");
   const fs::path serverRoot = server.rootPath();
-  ProgramRig rig;
+  EngineRig rig;
   TempDir local;
 
   // On the server: a nested folder to fetch, a single file, and the folder
@@ -462,7 +394,7 @@ TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
   ASSERT_EQ(rig.run(SessionJobKind::Connect).result, 1) << server.diagnostics();
   ASSERT_EQ(rig.run(SessionJobKind::LogOn).result, 1) << server.diagnostics();
   const std::u16string root = fromUtf8(server.remoteRoot());
-  rig.onUi([&] { rig.local.showFolder(widePath(start)); });
+  rig.onUi([&] { rig.local->showFolder(widePath(start)); });
   ASSERT_EQ(rig.run(SessionJobKind::ListFolder).result, 1);
 
   rig.onUi([&] {
@@ -502,7 +434,7 @@ TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
   // The panes are back where the run found them.
   std::u16string localNow, remoteNow;
   rig.onUi([&] {
-    localNow = rig.local.currentFolder();
+    localNow = rig.local->currentFolder();
     remoteNow = rig.remote->currentPath();
   });
   EXPECT_EQ(localNow, widePath(start));

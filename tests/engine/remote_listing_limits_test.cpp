@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/engine/engine_rig.h"
 #include "fixtures/generated_listing.h"
-#include "remote_ops_test_support.h"
 #include "transfer_test_support.h"
 
 namespace velkaro::test::remote {
 namespace {
+
+using Kind = SessionJobKind;
 
 TEST(RemoteListingLimits, TooManyEntriesFailTheListingWithoutRows) {
   Script s;
@@ -24,7 +26,7 @@ TEST(RemoteListingLimits, TooManyEntriesFailTheListingWithoutRows) {
       .on("PASV", DataSide::pasv())
       .on("LIST", sendGeneratedListing(2'000'001, shortFileLine));
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
 
   EXPECT_EQ(rig.run(Kind::ListFolder).result, 0);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "remote_ops_test_support.h"
+#include "fixtures/engine/engine_rig.h"
+#include "fixtures/virtual_tree.h"
 #include "transfer_test_support.h"
 
 namespace velkaro::test::remote {
 namespace {
 
+using Kind = SessionJobKind;
 using Strings = std::vector<std::string>;
 
 Script loggedIn(const std::string& home) {
@@ -46,7 +48,7 @@ TEST(RemoteChangeFolder, RelativePathsStepUpWithCdupAndDownByName) {
   s.on("CWD b", "250 Okay\r\n").on("CWD c", "250 Okay\r\n");
   s.on("CWD z", "550 No such folder\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   rig.settings.relative = true;
   rig.settings.bell = true;
   ASSERT_TRUE(rig.logIn(server.port()));
@@ -70,14 +72,14 @@ TEST(RemoteChangeFolder, FullPathsTakeOneCwd) {
   Script s = loggedIn("/a/b/c");
   s.on("CWD /a/x", "250 Okay\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   EXPECT_EQ(rig.onUi([&] { return rig.ops->changeRemoteFolder(u"/a/x"); }), 1);
   EXPECT_EQ(afterLogOn(server), Strings{"CWD /a/x"});
 }
 
 TEST(RemoteListRequest, OfflineTheCacheServesOrTheRequestFails) {
-  OpsRig rig;  // never connected
+  EngineRig rig;  // never connected
   EXPECT_EQ(rig.onUi([&] { return rig.ops->changeRemoteFolder(u"/pub"); }), 1);
   EXPECT_EQ(rig.onUi([&] { return rig.ops->listRemoteFolder(u"/pub"); }), 0);
   EXPECT_EQ(rig.redLines(), Strings{"선택 폴더가 캐시 되어있지 않습니다.\n"});
@@ -110,7 +112,7 @@ TEST(RemoteListing, JobFillsSortedRowsAndReplacesTheCachedCopy) {
   listing(s, "/home/u", fileLine("b.txt") + "total 3\r\n" + dirLine("sub") + fileLine("a.txt"));
   listing(s, "/home/u", fileLine("new.txt"));
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
 
   EXPECT_EQ(rig.run(Kind::ListFolder, u"/ignored").result, 1);
@@ -132,7 +134,7 @@ TEST(RemoteListing, RawListRereadsTheFolderAndOtherTextGoesAsTyped) {
   listing(s, "/home/u", fileLine("x"));
   s.on("list -l", "200 Whatever you say\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
 
   EXPECT_EQ(rig.run(Kind::RawCommand, u"LIST -R /etc").result, 1);
@@ -147,7 +149,7 @@ TEST(RemoteListing, ListWithAllIsUsedOnce) {
   listing(s, "/home/u", fileLine("x"));
   listing(s, "/home/u", fileLine("x"));
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   rig.ui.call([&] { rig.remote->setListWithAll(true); });
   EXPECT_EQ(rig.run(Kind::ListFolder).result, 1);
@@ -159,7 +161,7 @@ TEST(RemoteListing, PwdWithoutQuotesAndAFailedList) {
   Script s = loggedIn("/home/u");
   s.on("PWD", "257 /plain\r\n").on("PASV", DataSide::pasv()).on("LIST", "550 Not today\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   rig.ui.call([&] { rig.remote->setDumpNextListing(true); });
   EXPECT_EQ(rig.run(Kind::ListFolder).result, 0);
@@ -177,7 +179,7 @@ TEST(RemoteListing, DumpWritesTheRawBytesToTheProgramFolder) {
   Script s = loggedIn("/home/u");
   listing(s, "/home/u", body);
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   std::vector<std::string> opened;
   rig.ops->setFileOpener([&](const std::string& path) { opened.push_back(path); });
   ASSERT_TRUE(rig.logIn(server.port()));
@@ -204,7 +206,7 @@ TEST_P(RemotePermissions, FocusedRowThenTheSelectedRowsAfterIt) {
   s.on("SITE CHMOD", "200 Done\r\n").on("SITE CHMOD", "200 Done\r\n");
   listing(s, "/home/u", fileLine("a") + fileLine("b") + fileLine("c"));
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   rig.settings.relative = GetParam().relative;
   ASSERT_TRUE(rig.logIn(server.port()));
   ASSERT_EQ(rig.run(Kind::ListFolder).result, 1);
@@ -233,7 +235,7 @@ TEST(RemotePermissions, FirstRefusalStopsAndNothingIsRelisted) {
   listing(s, "/home/u", fileLine("a") + fileLine("b"));
   s.on("SITE CHMOD", "500 Unknown SITE command\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   ASSERT_EQ(rig.run(Kind::ListFolder).result, 1);
   rig.selectRows({u"a", u"b"}, u"a");
@@ -251,7 +253,7 @@ TEST(RemoteDeleteSelection, FileAndFolderGoTheLinkStaysDeselected) {
   s.on("RMD /home/u/d", "250 Removed\r\n").on("DELE /home/u/f.txt", "250 Deleted\r\n");
   s.on("RMD /home/u/full", "550 Directory not empty\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   ASSERT_EQ(rig.run(Kind::ListFolder).result, 1);
   ASSERT_EQ(rig.rowNames(), (Strings{"a0", "d", "full", "lnk", "f.txt"}));
@@ -286,7 +288,7 @@ TEST(RemoteRename, RowTakesTheNewNameOnlyWhenTheServerAgreed) {
   s.on("RNFR /home/u/a.txt", "350 Ready\r\n").on("RNTO /home/u/b.txt", "250 Renamed\r\n");
   s.on("RNFR /home/u/d", "550 No\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   ASSERT_EQ(rig.run(Kind::ListFolder).result, 1);
 
@@ -312,7 +314,7 @@ TEST(RemoteMove, EachSelectedRowIsRenamedIntoTheTarget) {
   s.on("RNFR /home/u/x", "350 Ready\r\n").on("RNTO /tmp/x", "250 Moved\r\n");
   s.on("RNFR /home/u/z", "350 Ready\r\n").on("RNTO /tmp/z", "553 Not allowed\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   ASSERT_EQ(rig.run(Kind::ListFolder).result, 1);
   rig.selectRows({u"x", u"z"});
@@ -330,7 +332,7 @@ TEST(RemoteMakeFolder, MkdThenAFreshListingThatSelectsIt) {
   listing(s, "/home/u", fileLine("x") + dirLine("new"));
   s.on("MKD /home/u/bad", "553 Not allowed\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   ASSERT_EQ(rig.run(Kind::ListFolder).result, 1);
   const std::size_t jobs = rig.host.finishedCount();
@@ -353,7 +355,7 @@ TEST(RemoteExpandDownload, CachedFolderIsExpandedWithoutList) {
   Script s = loggedIn("/home/u");
   s.on("CWD /pub/dir", "250 Okay\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   TempDir local;
   const std::u16string localRoot = fromUtf8(local.str());
@@ -384,7 +386,7 @@ TEST(RemoteExpandDownload, CachedFolderIsExpandedWithoutList) {
   EXPECT_EQ(rig.queueRows(),
             (Strings{"/pub/dir/sub > " + target + " [F]", "/pub/dir/a.txt > " + target,
                      "/pub/dir/b.txt > " + target, "/pub/later.txt > " + local.str()}));
-  EXPECT_EQ(rig.onUi([&] { return toUtf8(rig.local.currentFolder()); }), target);
+  EXPECT_EQ(rig.onUi([&] { return toUtf8(rig.local->currentFolder()); }), target);
   EXPECT_EQ(rig.count(u"캐시된 폴더 목록 읽기 (/pub/dir)\n", LogColor::Blue), 1);
   EXPECT_FALSE(rig.session->runState().listingBusy);
 }
@@ -395,7 +397,7 @@ TEST(RemoteExpandDownload, PathNamesInACachedListingAreSkippedToo) {
   Script s = loggedIn("/home/u");
   s.on("CWD /pub/dir", "250 Okay\r\n");
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   TempDir local;
   rig.ui.call([&] {
@@ -426,7 +428,7 @@ TEST(RemoteExpandDownload, HostileNamesNeverBecomeLocalPaths) {
           fileLine("../escape.txt") + fileLine("a/b") + dirLine("..") + dirLine("../../up") +
               fileLine("..\\win.txt") + fileLine("ok.txt") + dirLine("sub"));
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   TempDir local;
   std::filesystem::create_directory(local / "chosen");

@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "remote_ops_test_support.h"
+#include "fixtures/engine/engine_rig.h"
+#include "fixtures/virtual_tree.h"
 #include "transfer_test_support.h"
 
 namespace velkaro::test::remote {
 namespace {
 
+using Kind = SessionJobKind;
 using Strings = std::vector<std::string>;
 
 // Shows `folder` in the pane (a real listing), as the user would stand there.
-void standIn(OpsRig& rig, const std::u16string& folder) {
+void standIn(EngineRig& rig, const std::u16string& folder) {
   ASSERT_EQ(rig.onUi([&] { return rig.ops->changeRemoteFolder(folder); }), 1);
   ASSERT_EQ(rig.run(Kind::ListFolder).result, 1);
   ASSERT_EQ(rig.path(), folder);
@@ -39,7 +41,7 @@ TEST_P(RemoteDeleteTree, RemovesExactlyTheFolderBesideASiblingSortedFirst) {
   tree.folder("/a/b/e");
   tree.file("/a/b/e/3.txt");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   rig.settings.relative = GetParam();
   ASSERT_TRUE(rig.logIn(server.port()));
   standIn(rig, u"/a");
@@ -69,7 +71,7 @@ TEST(RemoteDeleteTreeGuards, AFolderThatStaysAfterRmdEndsTheWalk) {
   tree.folder("/x/y");
   tree.rmdKeepsFolder = true;  // "250 Removed", and it is still there
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   EXPECT_LE(rig.onUi([&] { return rig.ops->deleteTree(u"/x"); }), 0);
   EXPECT_EQ(tree.commandsLike("RMD"), Strings{"RMD /x/y"});
@@ -84,7 +86,7 @@ TEST(RemoteDeleteTreeGuards, AFolderThatCannotBeRemovedEndsTheWalk) {
   tree.folder("/x/z");
   tree.undeletable.insert("/x/locked");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   EXPECT_LE(rig.onUi([&] { return rig.ops->deleteTree(u"/x"); }), 0);
   EXPECT_EQ(tree.commandsLike("RMD"), Strings{"RMD /x/locked"});
@@ -103,7 +105,7 @@ TEST(RemoteDeleteTreeGuards, AStartReachedThroughALinkNeverTakesItsParentAlong) 
   tree.file("/real/x/f.txt");
   tree.link("/l", "/real/x");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   EXPECT_EQ(rig.onUi([&] { return rig.ops->deleteTree(u"/l"); }), 1);
   EXPECT_FALSE(tree.exists("/real/x"));
@@ -126,7 +128,7 @@ TEST(RemoteDeleteTreeGuards, NamesThatArePathsStopTheWalkBeforeAnyCommand) {
       .on("PASV", DataSide::pasv())
       .on("LIST", data.sendBody(fileLine("own.txt") + fileLine("..\\victim")));
   ScriptedFtpServer server(s);
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   EXPECT_LE(rig.onUi([&] { return rig.ops->deleteTree(u"C:\\t"); }), 0);
   EXPECT_EQ(server.received().back(), "LIST");  // no DELE of anything
@@ -141,7 +143,7 @@ TEST(RemoteDeleteTreeGuards, DepthIsBounded) {
   tree.folder("/d/1/2");
   tree.folder("/d/1/2/3");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   rig.ops->setWalkLimits({2, 8, 1000});
   ASSERT_TRUE(rig.logIn(server.port()));
   EXPECT_LE(rig.onUi([&] { return rig.ops->deleteTree(u"/d"); }), 0);
@@ -166,7 +168,7 @@ TEST(RemoteSearchWalk, ALinkBackToTheStartIsWalkedOnce) {
   tree.file("/s/b/hit2.txt");
   tree.file("/s/b/miss.txt");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   standIn(rig, u"/s");
   rig.ui.call([&] { rig.remote->setSearchWord(u"HIT"); });
@@ -191,7 +193,7 @@ TEST(RemoteSearchWalk, ServersThatNameFoldersByTheirLinksAreBoundedByLinksFollow
   tree.link("/s/l1", "/s");
   tree.link("/s/l2", "/s");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   rig.ops->setWalkLimits({256, 2, 1000});
   ASSERT_TRUE(rig.logIn(server.port()));
   standIn(rig, u"/s");
@@ -214,7 +216,7 @@ TEST(RemoteSearchWalk, ALinkThatCannotBeEnteredIsPassedOver) {
   tree.folder("/s/b");
   tree.file("/s/b/x.txt");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   standIn(rig, u"/s");
   rig.ui.call([&] { rig.remote->setSearchWord(u"x"); });
@@ -233,7 +235,7 @@ TEST(RemoteSearchWalk, AFolderThatCannotBeEnteredEndsTheWalk) {
   tree.folder("/s/b");
   tree.file("/s/b/x.txt");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   ASSERT_TRUE(rig.logIn(server.port()));
   standIn(rig, u"/s");
   rig.ui.call([&] { rig.remote->setSearchWord(u"x"); });
@@ -248,7 +250,7 @@ TEST(RemoteSearchWalk, AFolderThatCannotBeEnteredEndsTheWalk) {
 // Plays a queue run over the queue without transferring files: folder items
 // are expanded, file items are taken as done. Returns how many expansions
 // ran; stops at `cap`.
-int expandAll(OpsRig& rig, int cap) {
+int expandAll(EngineRig& rig, int cap) {
   int expansions = 0;
   PendingTransfer item;
   int kind = rig.onUi([&] { return rig.queue->TakeFirstPending(&item); });
@@ -271,7 +273,7 @@ TEST(RemoteExpandDownloadGuards, ALinkLoopOnAServerThatNamesFoldersByLinksIsBoun
   tree.file("/x/f.bin");
   tree.link("/x/again", "/x");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   rig.ops->setWalkLimits({256, 2, 1000});
   ASSERT_TRUE(rig.logIn(server.port()));
   TempDir local;
@@ -295,7 +297,7 @@ TEST(RemoteExpandDownloadGuards, DepthIsBounded) {
   tree.folder("/d/1/2");
   tree.file("/d/1/2/deep.bin");
   ScriptedFtpServer server(tree.script());
-  OpsRig rig;
+  EngineRig rig;
   rig.ops->setWalkLimits({1, 8, 1000});
   ASSERT_TRUE(rig.logIn(server.port()));
   TempDir local;

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/engine/engine_rig.h"
 #include "fixtures/vsftpd_server.h"
-#include "remote_ops_test_support.h"
+#include "platform/codepage.h"
 
 namespace velkaro::test::remote {
 namespace {
 
 namespace fs = std::filesystem;
+using Kind = SessionJobKind;
 using Strings = std::vector<std::string>;
 
 class RemoteOpsVsftpd : public ::testing::Test {
@@ -44,7 +46,7 @@ class RemoteOpsVsftpd : public ::testing::Test {
   fs::path disk(const std::string& relative) const { return server->rootPath() / relative; }
 
   std::unique_ptr<VsftpdServer> server;
-  OpsRig rig;
+  EngineRig rig;
   std::u16string root;
 };
 
@@ -137,7 +139,7 @@ TEST_F(RemoteOpsVsftpd, UploadFolderWhoseRemoteCounterpartExistsQueuesItsContent
                      (local / "later.txt").string() + " > " + server->remoteRoot()}));
   EXPECT_EQ(rig.path(), fromUtf8(upRemote));
   EXPECT_EQ(rig.rowNames(), Strings{"old.txt"});  // a fresh listing of the folder
-  EXPECT_EQ(rig.onUi([&] { return rig.local.currentFolder(); }), upLocal);
+  EXPECT_EQ(rig.onUi([&] { return rig.local->currentFolder(); }), upLocal);
   EXPECT_TRUE(rig.redLines().empty()) << toUtf8(rig.sink.joined());
   EXPECT_EQ(rig.onUi([&] { return rig.queue->items()[0].sizeText; }), u"");
   EXPECT_EQ(rig.onUi([&] { return rig.queue->items()[2].sizeText; }), u"5");
@@ -147,7 +149,7 @@ TEST_F(RemoteOpsVsftpd, UploadFolderThatIsGoneLocallyFailsAndStaysQueued) {
   TempDir local;
   const std::u16string missing = fromUtf8((local / "gone").string());
   rig.ui.call([&] {
-    rig.local.showFolder(fromUtf8(local.str()));
+    rig.local->showFolder(fromUtf8(local.str()));
     rig.queue->AddUpload(missing, u"", root, true);
     PendingTransfer item;
     rig.queue->TakeFirstPending(&item);

@@ -1,6 +1,6 @@
 #pragma once
-// What the transfer tests share: a recording TransferStatus, a connection rig
-// that also carries one, scripted-server handlers for the data side in both
+// What the transfer tests share: a connection rig that also carries a
+// recording TransferStatus, scripted-server handlers for the data side in both
 // modes, and file helpers (patterned content, SHA-256 of a file).
 #include <gtest/gtest.h>
 
@@ -13,50 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/front_end/transfer_status.h"
 #include "engine/transfer/data_transfer.h"
+#include "fixtures/engine/front_end_fakes.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "fixtures/temp_dir.h"
 #include "ftp_test_support.h"
 #include "platform/codepage.h"
 
 namespace velkaro::test {
-
-class RecordingStatus : public TransferStatus {
- public:
-  struct Progress {
-    int percent;
-    std::string bytes;
-    std::string title;
-  };
-  void beginTransfer() override { ++begins_; }
-  void showProgress(int percent, std::u16string_view bytesText,
-                    std::u16string_view minimizedTitle) override {
-    std::lock_guard lock(mutex_);
-    progress_.push_back({percent, toUtf8(bytesText), toUtf8(minimizedTitle)});
-  }
-  void showRate(std::u16string_view rateText) override {
-    std::lock_guard lock(mutex_);
-    rates_.push_back(toUtf8(rateText));
-  }
-  void endTransfer() override { ++ends_; }
-
-  std::vector<Progress> progress() const {
-    std::lock_guard lock(mutex_);
-    return progress_;
-  }
-  std::vector<std::string> rates() const {
-    std::lock_guard lock(mutex_);
-    return rates_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Progress> progress_;
-  std::vector<std::string> rates_;
-  std::atomic<int> begins_{0};
-  std::atomic<int> ends_{0};
-};
 
 struct TransferRig : ConnectionRig {
   RecordingStatus status;
