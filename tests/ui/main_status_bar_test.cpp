@@ -57,28 +57,28 @@ TEST(MainStatusBar, PaneWidthsFollowTheWindowWidth) {
 TEST(MainStatusBar, EmptyPanesShowABlankAndStatusTipsCoverOnlyPaneZero) {
   StatusBarRig rig;
   rig.resizeTo(800);
-  EXPECT_EQ(rig.bar->paneText(0), QString::fromUtf8("준비됨"));
+  EXPECT_EQ(rig.bar->paneText(0).toStdString(), "준비됨");
   for (int pane = 1; pane < MainStatusBar::kPaneCount; ++pane) {
-    EXPECT_EQ(rig.bar->paneText(pane), " ") << "pane " << pane;
+    EXPECT_EQ(rig.bar->paneText(pane).toStdString(), " ") << "pane " << pane;
   }
 
   const QString summary = QString::fromUtf8("2 폴더, 3 파일 1,234 바이트 선택됨");
   rig.bar->showSelectionSummary(summary);
   rig.bar->setTransferText("1,234 bytes");
   rig.bar->setRateText("1.5 MB/s  0:01:05");
-  rig.bar->showMessage(QString::fromUtf8("예약된 파일 전송하기"));
-  EXPECT_EQ(rig.bar->paneText(0), QString::fromUtf8("예약된 파일 전송하기"));
-  EXPECT_EQ(rig.bar->paneText(2), "1,234 bytes");
-  EXPECT_EQ(rig.bar->paneText(3), "1.5 MB/s  0:01:05");
+  rig.bar->showMessage("예약된 파일 전송하기");
+  EXPECT_EQ(rig.bar->paneText(0).toStdString(), "예약된 파일 전송하기");
+  EXPECT_EQ(rig.bar->paneText(2).toStdString(), "1,234 bytes");
+  EXPECT_EQ(rig.bar->paneText(3).toStdString(), "1.5 MB/s  0:01:05");
   rig.bar->clearMessage();
-  EXPECT_EQ(rig.bar->paneText(0), summary);
+  EXPECT_EQ(rig.bar->paneText(0).toStdString(), summary.toStdString());
 
   rig.bar->setTransferText({});
   rig.bar->showSelectionSummary({});
-  EXPECT_EQ(rig.bar->paneText(2), " ");
-  EXPECT_EQ(rig.bar->paneText(0), " ");
+  EXPECT_EQ(rig.bar->paneText(2).toStdString(), " ");
+  EXPECT_EQ(rig.bar->paneText(0).toStdString(), " ");
   rig.bar->showIdleText();
-  EXPECT_EQ(rig.bar->paneText(0), QString::fromUtf8("준비됨"));
+  EXPECT_EQ(rig.bar->paneText(0).toStdString(), "준비됨");
 }
 
 TEST(MainStatusBar, ProgressBarCoversPaneOneAndKeepsToZeroToOneHundred) {
@@ -102,7 +102,7 @@ TEST(MainStatusBar, ProgressBarCoversPaneOneAndKeepsToZeroToOneHundred) {
   for (const auto& c : cases) {
     rig.bar->setProgress(c.asked);
     EXPECT_EQ(progress.value(), c.shown) << c.asked;
-    EXPECT_EQ(progress.text(), c.text) << c.asked;
+    EXPECT_EQ(progress.text().toStdString(), c.text) << c.asked;
   }
 
   rig.resizeTo(1200);  // the pane keeps its width, the bar its place
