@@ -1,7 +1,8 @@
 #include "ui/main_status_bar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 #include "res/strings_widgets.h"
 #include "ui/qt_text.h"
@@ -14,14 +15,15 @@ namespace {
 constexpr int kNarrowClientWidth = 550;
 constexpr int kNarrowSummaryWidth = 100;
 constexpr int kTextIndent = 3;
+constexpr int kTopGap = 2;  // between the window's contents and the panes
 
-QLabel* makePane(int index) {
-  auto* pane = new QLabel(toQString(str::kStatusEmptyPane));
+QLabel* makePane(int index, QWidget* box) {
+  auto* pane = new QLabel(toQString(str::kStatusEmptyPane), box);
   pane->setObjectName(QStringLiteral("statusPane%1").arg(index));
   pane->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   pane->setIndent(kTextIndent);
   pane->setTextFormat(Qt::PlainText);
-  pane->setFixedWidth(MainStatusBar::kFixedPaneWidth);
+  pane->resize(MainStatusBar::kFixedPaneWidth, pane->sizeHint().height());
   return pane;
 }
 
@@ -37,19 +39,17 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   // The grip would sit on top of the rate pane; the window's border resizes.
   setSizeGripEnabled(false);
 
-  // The panes are one permanent widget: they never hide, and the status bar's
-  // own message area is left with no room. Status tips go to pane 0 instead.
-  panesBox_ = new QWidget;
+  // The panes are placed here, not by a layout: QStatusBar's layout puts
+  // margins around its items (so four panes as wide as the window would not
+  // fit) and holds the window at least as wide as they are, and a box layout
+  // short of room pushes fixed-width panes over each other. This box always
+  // covers the whole bar; the panes sit side by side in it, and on a narrow
+  // window the ones at the right are cut off. The box also covers QStatusBar's
+  // own message text; status tips go to pane 0.
+  panesBox_ = new QWidget(this);
   panesBox_->setObjectName(QStringLiteral("statusPanes"));
-  auto* row = new QHBoxLayout(panesBox_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  for (int i = 0; i < kPaneCount; ++i) {
-    panes_[static_cast<std::size_t>(i)] = makePane(i);
-    row->addWidget(panes_[static_cast<std::size_t>(i)]);
-  }
-  row->addStretch(1);
-  addPermanentWidget(panesBox_, 1);
+  panesBox_->setAutoFillBackground(true);
+  for (int i = 0; i < kPaneCount; ++i) panes_[static_cast<std::size_t>(i)] = makePane(i, panesBox_);
 
   progress_ = new CProgressBar(panes_[kProgressPane]);
   progress_->setObjectName(QStringLiteral("transferProgress"));
@@ -60,8 +60,38 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   layoutPanes(0);
 }
 
+QSize MainStatusBar::sizeHint() const {
+  return withPaneHeight(QStatusBar::sizeHint());
+}
+
+QSize MainStatusBar::minimumSizeHint() const {
+  return withPaneHeight(QStatusBar::minimumSizeHint());
+}
+
+QSize MainStatusBar::withPaneHeight(QSize size) const {
+  size.setHeight(std::max(size.height(), kTopGap + panes_[kSummaryPane]->sizeHint().height()));
+  return size;
+}
+
+void MainStatusBar::resizeEvent(QResizeEvent* event) {
+  QStatusBar::resizeEvent(event);
+  placePanes();
+}
+
 void MainStatusBar::layoutPanes(int clientWidth) {
-  panes_[kSummaryPane]->setFixedWidth(summaryPaneWidth(clientWidth));
+  summaryWidth_ = summaryPaneWidth(clientWidth);
+  placePanes();
+}
+
+void MainStatusBar::placePanes() {
+  panesBox_->setGeometry(rect());
+  const int height = std::max(0, panesBox_->height() - kTopGap);
+  int x = 0;
+  for (int i = 0; i < kPaneCount; ++i) {
+    const int width = i == kSummaryPane ? summaryWidth_ : kFixedPaneWidth;
+    panes_[static_cast<std::size_t>(i)]->setGeometry(x, kTopGap, width, height);
+    x += width;
+  }
 }
 
 void MainStatusBar::showIdleText() {

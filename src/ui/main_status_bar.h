@@ -60,7 +60,15 @@ class MainStatusBar : public QStatusBar {
   int paneWidth(int pane) const;
   CProgressBar& progressBar() const { return *progress_; }
 
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  QSize withPaneHeight(QSize size) const;
+  void placePanes();
   void setPaneText(int pane, const QString& text);
   void showSummaryPane();
 
@@ -68,6 +76,7 @@ class MainStatusBar : public QStatusBar {
   std::array<QLabel*, kPaneCount> panes_{};
   CProgressBar* progress_;
   QString summary_;  // pane 0's own text, under any status tip
+  int summaryWidth_ = 0;
 };
 
 }  // namespace velkaro

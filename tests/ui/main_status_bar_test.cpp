@@ -43,11 +43,18 @@ TEST(MainStatusBar, PaneWidthsFollowTheWindowWidth) {
     SCOPED_TRACE(c.clientWidth);
     EXPECT_EQ(MainStatusBar::summaryPaneWidth(c.clientWidth), c.summaryWidth);
     rig.resizeTo(c.clientWidth);
+    // The panes never hold the window wider than the user makes it; on a
+    // narrow one the last panes are cut off at the right.
+    EXPECT_EQ(rig.window.width(), c.clientWidth);
     EXPECT_EQ(rig.bar->paneWidth(0), c.summaryWidth);
     for (int pane = 1; pane < MainStatusBar::kPaneCount; ++pane) {
       EXPECT_EQ(rig.bar->paneWidth(pane), 150) << "pane " << pane;
     }
-    // From 550 pixels on, the four panes fill the bar exactly.
+    // Side by side, never over each other; from 550 pixels on the four panes
+    // fill the bar exactly.
+    for (int pane = 0; pane < MainStatusBar::kPaneCount; ++pane) {
+      EXPECT_EQ(rig.rightEdgeOfPane(pane), c.summaryWidth + 150 * pane) << "pane " << pane;
+    }
     if (c.clientWidth >= 550) {
       EXPECT_EQ(rig.rightEdgeOfPane(3), rig.bar->width());
     }
