@@ -7,10 +7,11 @@
 //   pane 2  the transferred bytes of the running transfer ("1,234 bytes")
 //   pane 3  its rate and remaining time ("1.5 MB/s  0:01:05")
 //
-// Panes 1 to 3 are 150 pixels wide; pane 0 takes the rest of the window,
-// but never less than 100 pixels. The frame calls layoutPanes() with its
-// client width whenever it is resized. Widths are logical pixels, so they
-// scale with the screen like the rest of the window.
+// Panes 1 to 3 are 150 pixels wide; pane 0 takes the rest of the window.
+// A window narrower than 550 pixels keeps pane 0 at 100 pixels and cuts the
+// panes at the right off. The frame calls layoutPanes() with its client
+// width whenever it is resized. Widths are logical pixels, so they scale with
+// the screen like the rest of the window.
 #include <QStatusBar>
 #include <QString>
 

@@ -155,6 +155,11 @@ TEST(SortableListView, WidthsAndOrderComeFromTheSettingsFileAndGoBack) {
   // Another list keeps its own key.
   EXPECT_EQ(iniGetString(rig.ini, u"ColumnWidths", u"LOCALLIST", u"none"), u"none");
 
+  // A list that never got its model leaves the stored values alone.
+  SortableListView empty;
+  EXPECT_FALSE(empty.saveSettings(rig.ini, u"REMOTELIST"));
+  EXPECT_EQ(iniGetString(rig.ini, u"ColumnWidths", u"REMOTELIST", u""), u"180,80,150,90,77,");
+
   ListRig next;
   next.ini = rig.ini;
   next.view->restoreSettings(next.ini, u"REMOTELIST");

@@ -103,6 +103,9 @@ void SortableListView::restoreSettings(const std::string& iniPath, std::u16strin
 }
 
 bool SortableListView::saveSettings(const std::string& iniPath, std::u16string_view listKey) const {
+  // A list without columns has nothing to say; writing would lose what the
+  // settings hold.
+  if (header()->count() == 0) return false;
   const std::vector<int> widths = columnWidths();
   const int state = sortOrder_ == Qt::AscendingOrder ? kStoredAscending : kStoredDescending;
   // Both writes are tried, so that a failed one does not keep the other back.

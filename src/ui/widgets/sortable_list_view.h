@@ -50,8 +50,10 @@ class SortableListView : public QTreeView {
   // asks for the first one.
   void requestSort(int column, Qt::SortOrder order);
 
-  // Settings, with the model set: the stored widths, then the stored order
-  // (the first column ascending when none was stored), which is asked for.
+  // Settings, with the model set and sortRequested connected: the stored
+  // widths, then the stored order (the first column ascending when none was
+  // stored), which is asked for. The direction is stored as 1 for ascending
+  // and 0 for descending. Saving without a model writes nothing.
   void restoreSettings(const std::string& iniPath, std::u16string_view listKey);
   bool saveSettings(const std::string& iniPath, std::u16string_view listKey) const;
 
