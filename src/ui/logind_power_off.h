@@ -16,9 +16,10 @@ class LogindPowerOff : public PowerOff {
   // "unix:path=...") talks to that bus instead.
   explicit LogindPowerOff(QString busAddress = QString());
 
-  // Calls PowerOff(interactive) on logind's manager. The UI goes on painting
-  // while the answer is awaited. False when the bus cannot be reached, logind
-  // is not there, it refused, or no answer came in time.
+  // Calls PowerOff(interactive) on logind's manager. The UI keeps handling
+  // its events while the answer is awaited (as under a modal dialog). False
+  // when the bus cannot be reached, logind is not there, it refused, or no
+  // answer came in time.
   bool requestPowerOff() override;
 
  private:
