@@ -4,9 +4,10 @@
 set -euo pipefail
 
 # clang, its sanitizer and libFuzzer runtimes (libclang-rt-dev) and llvm (the
-# symbolizer for readable reports) build and run the fuzz targets.
+# symbolizer for readable reports) build and run the fuzz targets. dbus-daemon
+# runs the private bus of the power-off tests.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          fonts-nanum vsftpd clang libclang-rt-dev llvm "$@")
+          fonts-nanum vsftpd clang libclang-rt-dev llvm dbus-daemon "$@")
 
 missing=()
 for p in "${packages[@]}"; do

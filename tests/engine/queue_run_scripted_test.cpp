@@ -223,6 +223,31 @@ TEST_F(QueueRunScripted, SkipAndRenameOfDownloads) {
   EXPECT_EQ(rig.count(summary(1, 0), LogColor::Blue), 1);
 }
 
+// "이름 바꾸기" and then no new name (the rename box closed without "확인"):
+// the file that is there must not be replaced under its old name.
+TEST_F(QueueRunScripted, RenameWithoutANewNameLeavesTheExistingFileAlone) {
+  Script script = loggedInScript();
+  script.on("TYPE I", "200 Binary.\r\n").on("SIZE /home/u/up.bin", "213 1000\r\n");
+  start(std::move(script));
+  writeFileBytes(dir / "down.bin", "keep");
+  writeFileBytes(dir / "up.bin", "local body");
+  addDownload(u"/home/u/down.bin", 3);
+  addUpload(dir / "up.bin");
+  rig.prompts.onFileExists = pressing(FileExistsChoice::Rename);
+  rig.prompts.renameTo = [](std::u16string_view) { return std::u16string(); };
+
+  EXPECT_EQ(rig.runQueue(), 1);
+  EXPECT_TRUE(server->mismatches().empty()) << server->mismatches().front();
+  EXPECT_EQ(rig.prompts.renameAsked.size(), 2u);
+  EXPECT_TRUE(commandsStartingWith(*server, "RETR").empty());
+  EXPECT_TRUE(commandsStartingWith(*server, "STOR").empty());
+  EXPECT_TRUE(commandsStartingWith(*server, "APPE").empty());
+  EXPECT_EQ(readFileBytes(dir / "down.bin"), "keep");
+  EXPECT_TRUE(rig.queueItems().empty());  // left alone like a skipped file
+  EXPECT_EQ(rig.count(summary(0, 0), LogColor::Blue), 1);
+  EXPECT_EQ(rig.count(failureSummary(0, 0), LogColor::Red), 0);
+}
+
 TEST_F(QueueRunScripted, LostConnectionEndsTheRunWithItsSummaryAndLeavesTheRestPending) {
   Script script = loggedInScript();
   script.on("TYPE I", "200 Binary.\r\n")

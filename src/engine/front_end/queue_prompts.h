@@ -50,8 +50,10 @@ class QueuePrompts {
   virtual ~QueuePrompts() = default;
 
   virtual FileExistsAnswer askFileExists(const FileExistsQuestion& question) = 0;
-  // The rename dialog, holding `path` for editing. Returns the edited text,
-  // however the dialog was closed.
+  // The rename dialog, holding `path` for editing. Returns the edited text
+  // once the user confirmed it; empty when the dialog was closed without
+  // that. An empty answer gives no new name, and the run then leaves the
+  // existing file alone (as if skipped) instead of replacing it.
   virtual std::u16string askRename(std::u16string_view path) = 0;
   // "파일 전송후 ... 하시겠습니까?" with "예" and "아니오": true for "예", also when
   // nobody answered in time. The dialog beeps (information sound) as it opens.

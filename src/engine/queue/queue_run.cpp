@@ -141,8 +141,9 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
       // A bare name typed over the path stays in the item's folder rather
       // than landing wherever the program was started.
       std::u16string edited = askRename(localPath);
-      localPath = !edited.empty() && edited.front() == u'/' ? std::move(edited)
-                                                            : joinLocalPath(localFolder, edited);
+      // No new name given: the file there stays as it is.
+      if (edited.empty()) return Next::Item;
+      localPath = edited.front() == u'/' ? std::move(edited) : joinLocalPath(localFolder, edited);
     }
     state.resumeOffset = step.resumeOffset;
   }
@@ -234,7 +235,9 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
     const ExistingFileStep step = existingFileStep(answer.choice, verdict, there.size.value_or(0));
     if (step.action == ExistingFileStep::Action::Skip) return Next::Item;
     if (step.action == ExistingFileStep::Action::Rename) {
-      remotePath = askRename(remotePath);
+      std::u16string edited = askRename(remotePath);
+      if (edited.empty()) return Next::Item;  // no new name: the file there stays
+      remotePath = std::move(edited);
       // The name part as the rename dialog may have edited it.
       name = splitRemoteFile(remotePath).child;
       remote = session_.toWire(settings.relative ? name : remotePath);
@@ -396,7 +399,9 @@ FileExistsAnswer QueueRun::askFileExists(FileExistsAnswer& kept, FileExistsQuest
 }
 
 std::u16string QueueRun::askRename(const std::u16string& path) {
-  std::u16string edited = path;
+  // A refused call means the program is closing: no new name, so the file
+  // is left alone rather than replaced under its old one.
+  std::u16string edited;
   session_.ui().call([&] { edited = links_.prompts.askRename(path); });
   return edited;
 }
