@@ -34,6 +34,7 @@ inline constexpr std::u16string_view kWireConversionFailed =
 // The remote pane's disconnect and stop handlers
 inline constexpr std::u16string_view kDisconnected = u"연결 해제\n";
 inline constexpr std::u16string_view kJobCancelled = u"작업 취소\n";
+inline constexpr std::u16string_view kConfirmStopTransfer = u"파일 전송중입니다. 취소하겠습니까?";
 
 // Connection retry
 inline constexpr std::u16string_view kRetryAfterSeconds = u"%d초 후 다시 연결 시도함...\n";
