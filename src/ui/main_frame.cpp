@@ -15,6 +15,7 @@
 #include "ui/frame/command_router.h"
 #include "ui/frame/main_actions.h"
 #include "ui/frame/pane_commands.h"
+#include "ui/help/help_commands.h"
 #include "ui/log_wnd.h"
 #include "ui/logind_power_off.h"
 #include "ui/main_status_bar.h"
@@ -65,6 +66,7 @@ void CMainFrame::buildWindow() {
   toolBar_->setIconSize(QSize(22, 22));
   actions_ = new MainActions(this, menuBar(), toolBar_);
 
+  help_ = new HelpCommands(this);
   statusBar_ = new MainStatusBar(this);
   setStatusBar(statusBar_);
 
@@ -97,6 +99,7 @@ void CMainFrame::buildWindow() {
                                   [this](int id) { return frameEnabled(id); },
                                   [this](int id) { runFrameCommand(id); }},
       this);
+  connect(help_, &HelpCommands::upgradeCheckFinished, this, [this] { updateCommands(); });
   // F6 and Shift+F6 walk the panes.
   auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
   connect(next, &QShortcut::activated, this, [this] { router_->focusNextPane(false); });
@@ -259,6 +262,16 @@ void CMainFrame::changeEvent(QEvent* event) {
     setWindowTitle(normalTitle());
   }
   QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The remote pane is the active one at start.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    remotePane()->setFocus(Qt::ActiveWindowFocusReason);
+    router_->setActivePane(remotePane());
+  }
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {

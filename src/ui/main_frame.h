@@ -31,6 +31,7 @@ namespace velkaro {
 
 class CLogWnd;
 class CommandRouter;
+class HelpCommands;
 class EngineAssembly;
 class LogindPowerOff;
 class MainActions;
@@ -57,7 +58,6 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
   struct Dialogs {
     std::function<bool(QWidget* parent)> chooseSite;
     std::function<void(QWidget* parent)> settings;
-    std::function<void(int commandId, QWidget* parent)> help;  // the help menu's commands
   };
 
   // A window with settings of its own and no settings file (tests).
@@ -113,6 +113,7 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -154,6 +155,7 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
   // A mode chosen while a job runs takes effect when it ends: the worker
   // reads the mode while it transfers.
   std::optional<TransferMode> pendingMode_;
+  bool shownOnce_ = false;
 
   QSplitter* rows_ = nullptr;
   QSplitter* middle_ = nullptr;
@@ -162,6 +164,7 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
   MainStatusBar* statusBar_ = nullptr;
   MainActions* actions_ = nullptr;
   CommandRouter* router_ = nullptr;
+  HelpCommands* help_ = nullptr;
 
   // The engine's front end, then the engine and what drives it.
   PlainFileTypeInfo types_;

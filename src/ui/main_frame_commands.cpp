@@ -11,6 +11,7 @@
 #include "ui/frame/command_router.h"
 #include "ui/frame/main_actions.h"
 #include "ui/frame/pane_commands.h"
+#include "ui/help/help_commands.h"
 #include "ui/main_frame.h"
 #include "ui/qt_text.h"
 
@@ -58,7 +59,8 @@ bool CMainFrame::frameEnabled(int id) const {
     case cmd::kStop: return c.canStop();
     case cmd::kDownloadLater:
     case cmd::kUploadLater: return false;
-    default: return !isHelpCommand(id) || static_cast<bool>(dialogs_.help);
+    case cmd::kUpgradeCheck: return !help_->upgradeCheckRunning();
+    default: return true;
   }
 }
 
@@ -75,9 +77,11 @@ void CMainFrame::runFrameCommand(int id) {
     case cmd::kModeBinary: setTransferMode(TransferMode::Binary); break;
     case cmd::kModeAscii: setTransferMode(TransferMode::Ascii); break;
     case cmd::kModeAutomatic: setTransferMode(TransferMode::Automatic); break;
-    default:
-      if (isHelpCommand(id) && dialogs_.help) dialogs_.help(id, this);
-      break;
+    case cmd::kHelp: help_->openHelp(); break;
+    case cmd::kHomePage: help_->openHomePage(); break;
+    case cmd::kUpgradeCheck: help_->checkUpgrade(); break;
+    case cmd::kAbout: help_->showAbout(); break;
+    default: break;
   }
   updateBusyCursor();
 }

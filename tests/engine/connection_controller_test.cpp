@@ -297,6 +297,7 @@ TEST(ConnectionController, StopDuringAQueueRunAsksFirst) {
   c.settle();
   const std::size_t before = c.rig.host.finishedCount();
   ASSERT_TRUE(c.rig.onUi([&] { return c.rig.session->submitJob(Kind::RunQueue); }));
+  while (!c.rig.session->runState().queueRunning) std::this_thread::yield();
 
   c.view.stopAnswer = false;
   c.command(&ConnectionController::stopCommand);

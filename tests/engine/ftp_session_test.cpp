@@ -358,6 +358,36 @@ TEST(FtpSessionJobs, BusyRefusalThenCancelOfAPlainCommandEndsTheSession) {
   EXPECT_FALSE(rig.session->submitJob(Kind::KeepAlive));
 }
 
+// A stop can come while the job is handed over, before its body runs. The
+// Connect body clears what earlier jobs left of the abort flag; it must not
+// clear this stop and connect anyway (the window's "작업 중지" would then do
+// nothing until the greeting time-out).
+TEST(FtpSessionJobs, StopBeforeTheConnectBodyRunsEndsItWithoutConnecting) {
+  Script silent;
+  silent.then({Action::call([](const std::string&, ScriptedConnection& c) { c.readLine(-1); })});
+  ScriptedFtpServer server(silent);
+  SessionRig rig;
+  rig.start();
+  rig.pointAt(server);
+  // On the UI thread the body's first step (a call to this thread) waits
+  // until both are done.
+  rig.ui.call([&] {
+    ASSERT_TRUE(rig.session->submitJob(Kind::Connect));
+    rig.session->cancelJob();
+  });
+  const RecordingHost::Finished finished = rig.host.waitFinished(1);
+  EXPECT_EQ(finished.kind, Kind::Connect);
+  EXPECT_EQ(finished.result, 0);
+  EXPECT_EQ(server.connectionsAccepted(), 0);
+  EXPECT_FALSE(rig.session->connected());
+  // The next Connect is not affected by the stop of the last one.
+  Script greeting;
+  greeting.greet("220 Ready\r\n");
+  ScriptedFtpServer next(greeting);
+  rig.pointAt(next);
+  EXPECT_EQ(rig.run(Kind::Connect).result, 1);
+}
+
 TEST(FtpSessionJobs, CancelOfAListingClosesOnlyTheDataConnection) {
   Script script = loggedInScript();
   script.on("NOOP", "200 Still here\r\n");

@@ -44,7 +44,10 @@ bool FtpSession::submitJob(SessionJobKind kind, std::u16string_view argument1,
   }
   // Idle may arrive while a job runs; its (empty) arguments must not replace
   // the ones the running body is reading.
-  if (!busy()) setJobArguments(argument1, argument2);
+  if (!busy()) {
+    setJobArguments(argument1, argument2);
+    jobCancelled_ = false;
+  }
   return signal(static_cast<int>(kind));
 }
 
@@ -55,6 +58,7 @@ void FtpSession::setJobArguments(std::u16string_view argument1, std::u16string_v
 
 void FtpSession::cancelJob() {
   if (!busy()) return;
+  jobCancelled_ = true;
   if (runState_.queueRunning || runState_.listingActive) {
     // The transfer ends with an error; the control connection stays usable.
     connection_.setAbort(true);
@@ -66,6 +70,7 @@ void FtpSession::cancelJob() {
 }
 
 void FtpSession::resetAfterCancel() {
+  jobCancelled_ = true;
   connection_.setAbort(true);
   runState_.clearRunFlags();
   SessionJobKind kind = jobKind();

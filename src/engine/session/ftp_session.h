@@ -136,6 +136,11 @@ class FtpSession : public WorkerThread {
   SessionJobHooks hooks_;
 
   std::atomic<bool> refreshRemoteAfterJob_{false};
+  // The running job was stopped (cancelJob or resetAfterCancel); set before
+  // the abort flag, cleared when the next job is taken. The Connect body
+  // clears the abort flag that earlier jobs left, but never one meant for
+  // itself: a stop that comes before the body runs still ends it.
+  std::atomic<bool> jobCancelled_{false};
   std::u16string argument1_;
   std::u16string argument2_;
   FtpConnection connection_;

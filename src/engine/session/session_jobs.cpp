@@ -46,6 +46,12 @@ bool startsWith(std::u16string_view text, std::u16string_view prefix) {
 int FtpSession::connect() {
   ui_.call([&] { remote_.repaint(); });
   connection_.setAbort(false);
+  // Read after the clear: a stop made before it is seen here, one made after
+  // it sets the flag again (see jobCancelled_).
+  if (jobCancelled_) {
+    connection_.setAbort(true);
+    return 0;
+  }
   connection_.controlSocket().close();
   connection_.setPassive(settings_.pasv);
 
