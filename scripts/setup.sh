@@ -5,9 +5,12 @@ set -euo pipefail
 
 # clang, its sanitizer and libFuzzer runtimes (libclang-rt-dev) and llvm (the
 # symbolizer for readable reports) build and run the fuzz targets. dbus-daemon
-# runs the private bus of the power-off tests.
+# runs the private bus of the power-off tests. The Tango icon theme gives the
+# toolbar and menus their icons wherever the desktop's theme lacks one, and
+# the Qt SVG plugins draw the themes' scalable icons.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          fonts-nanum vsftpd clang libclang-rt-dev llvm dbus-daemon "$@")
+          fonts-nanum vsftpd clang libclang-rt-dev llvm dbus-daemon
+          tango-icon-theme libqt6svg6 "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,8 @@
 #include "engine/session/worker_thread.h"
 #include "platform/program_folder.h"
 #include "store/app_settings_store.h"
+#include "ui/command_ids.h"
+#include "ui/icon_theme.h"
 #include "ui/main_frame.h"
 
 int main(int argc, char** argv) {
@@ -28,8 +32,14 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velkaro"));
+  QApplication::setDesktopFileName(QStringLiteral("velkaro"));
+  velkaro::useDesktopIconTheme();
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velkaro"),
+                                               QIcon::fromTheme(QStringLiteral("network-server"))));
 
   velkaro::CMainFrame frame(settings, velkaro::settingsIniPath(folder));
   frame.show();
+  // The site list opens at every start, once the window is up.
+  QTimer::singleShot(0, &frame, [&frame] { frame.runCommand(velkaro::cmd::kSiteList); });
   return app.exec();
 }

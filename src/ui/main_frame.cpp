@@ -84,13 +84,7 @@ void CMainFrame::buildWindow() {
   rows_->addWidget(makeEmptyPane("queuePane"));
   for (QSplitter* splitter : {rows_, middle_}) splitter->setChildrenCollapsible(true);
 
-  // The log row and the local pane keep their sizes when the window is
-  // resized; the queue row and the remote pane take what is left.
-  rows_->setStretchFactor(0, 0);
-  rows_->setStretchFactor(1, 0);
-  rows_->setStretchFactor(2, 1);
-  middle_->setStretchFactor(0, 0);
-  middle_->setStretchFactor(1, 1);
+  applyStretch();
   setCentralWidget(rows_);
 
   router_ = new CommandRouter(
@@ -112,6 +106,18 @@ void CMainFrame::buildWindow() {
     const QRect area = screen->availableGeometry();
     resize(area.width() * 3 / 4, area.height() * 3 / 4);
   }
+}
+
+void CMainFrame::applyStretch() {
+  // The log row and the local pane keep their sizes when the window is
+  // resized; the queue row and the remote pane take what is left. (The
+  // factor lives in each widget's size policy, so a plugged pane gets it
+  // again.)
+  rows_->setStretchFactor(0, 0);
+  rows_->setStretchFactor(1, 0);
+  rows_->setStretchFactor(2, 1);
+  middle_->setStretchFactor(0, 0);
+  middle_->setStretchFactor(1, 1);
 }
 
 void CMainFrame::buildEngine() {
@@ -228,6 +234,7 @@ void CMainFrame::plugPane(PaneSlot slot, QWidget* pane) {
   const int index = slot == PaneSlot::Local ? 0 : slot == PaneSlot::Remote ? 1 : 2;
   QWidget* old = splitter->replaceWidget(index, pane);
   delete old;
+  applyStretch();
   setPaneSizes(sizes);
   auto commandsOf = [](QWidget* widget) { return dynamic_cast<PaneCommands*>(widget); };
   const bool remoteWasActive = router_->activePane() == nullptr || router_->activePane() == old;

@@ -119,6 +119,7 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
  private:
   void buildWindow();
   void buildEngine();
+  void applyStretch();
   void markClosing();
   void restoreLayout();
   void storeLayout();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "qt_app_environment.h"
+#include "ui/icon_theme.h"
 
 namespace velkaro::test {
 namespace {
@@ -20,6 +21,7 @@ class QtAppEnvironment : public ::testing::Environment {
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
+    useDesktopIconTheme();
   }
   void TearDown() override {
     delete app_;
