@@ -5,8 +5,9 @@
 //   download_1gib   a 1 GiB file from a local vsftpd into /dev/shm (or /tmp)
 //   list_100k       a folder of 100 000 entries from the scripted server,
 //                   shown and then sorted by size
-//   slow_rename     a rename on a server that answers RNFR after 3 s (the
-//                   pane runs renames on the UI thread)
+//   slow_rename_*   a rename on a server that answers RNFR after 3 s, run
+//                   inline on the UI thread and as a pane command on the
+//                   worker (FtpSession::submitPaneCommand)
 // Each runs on an idle machine and again while one core is kept busy by a
 // CPU-bound process pinned to it (taskset), started and stopped here.
 // Prints `name value unit` lines: the median over the runs of the longest
@@ -203,7 +204,7 @@ qint64 listHundredThousand() {
   return stall;
 }
 
-qint64 slowRename() {
+qint64 slowRename(bool onWorker) {
   Script script;
   script.greet("220 ready\r\n")
       .on("USER", "331 password\r\n")
@@ -226,8 +227,16 @@ qint64 slowRename() {
   }
   Heartbeat beat;
   beat.start();
-  // As the pane's in-place rename calls it, on the UI thread.
-  QTimer::singleShot(0, [&] { window.frame.engine().operations().renameEntry(u"f0", u"g0"); });
+  EngineAssembly& engine = window.frame.engine();
+  QTimer::singleShot(0, [&] {
+    if (onWorker) {
+      // As a pane command on the worker.
+      engine.session().submitPaneCommand([&] { return engine.operations().renameEntry(u"f0", u"g0"); });
+    } else {
+      // Inline on the UI thread, as the commands ran so far.
+      engine.operations().renameEntry(u"f0", u"g0");
+    }
+  });
   waitUntil([&] { return server.received().size() >= 8 && window.idle(); }, 10000);
   QApplication::processEvents();
   return beat.stop();
@@ -262,7 +271,8 @@ int main(int argc, char** argv) {
   for (bool busy : {false, true}) {
     report("download_1gib", downloadOneGib, runs, busy);
     report("list_100k", listHundredThousand, runs, busy);
-    report("slow_rename", slowRename, runs, busy);
+    report("slow_rename_inline", [] { return slowRename(false); }, runs, busy);
+    report("slow_rename_pane_command", [] { return slowRename(true); }, runs, busy);
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -358,6 +359,43 @@ TEST(FtpSessionJobs, BusyRefusalThenCancelOfAPlainCommandEndsTheSession) {
   EXPECT_FALSE(rig.session->submitJob(Kind::KeepAlive));
 }
 
+// A pane's command runs on the worker: the window's thread stays free while
+// the server takes its time, and the command is refused like any job while
+// another runs.
+TEST(FtpSessionJobs, PaneCommandRunsOnTheWorkerWhileTheWindowStaysFree) {
+  ScriptedFtpServer server(loggedInScript());
+  SessionRig rig;
+  rig.pointAt(server);
+  rig.start();
+  rig.logIn();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::thread::id ranOn;
+  bool taken = false;
+  rig.ui.call([&] {
+    taken = rig.session->submitPaneCommand([&] {
+      ranOn = std::this_thread::get_id();
+      released.wait();
+      return 1;
+    });
+  });
+  ASSERT_TRUE(taken);
+  // The UI thread answers while the command waits, and a second command is
+  // refused with the busy message.
+  bool second = true;
+  ASSERT_TRUE(rig.ui.call([&] { second = rig.session->submitPaneCommand([] { return 1; }); }));
+  EXPECT_FALSE(second);
+  EXPECT_EQ(rig.count(u"다른 작업중입니다.\n", LogColor::Red), 1);
+  release.set_value();
+  const RecordingHost::Finished finished = rig.host.waitFinished(3);
+  EXPECT_EQ(finished.kind, Kind::PaneCommand);
+  EXPECT_EQ(finished.result, 1);
+  std::thread::id uiThread;
+  rig.ui.call([&] { uiThread = std::this_thread::get_id(); });
+  EXPECT_NE(ranOn, uiThread);
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
 // A stop can come while the job is handed over, before its body runs. The
 // Connect body clears what earlier jobs left of the abort flag; it must not
 // clear this stop and connect anyway (the window's "작업 중지" would then do
@@ -476,7 +514,7 @@ TEST(FtpSessionJobs, HooksNotWiredInFailWithoutTouchingTheServer) {
   EXPECT_EQ(rig.run(Kind::RunQueue).result, 0);
   EXPECT_EQ(rig.run(Kind::SearchServer).result, 0);
   EXPECT_EQ(rig.run(Kind::RawCommand, u"LIST", u"-la").result, 0);
-  EXPECT_EQ(rig.run(Kind::Unused4).result, 0);
+  EXPECT_EQ(rig.run(Kind::PaneCommand).result, 0);
   EXPECT_EQ(rig.run(Kind::Unused13).result, 0);
   EXPECT_EQ(server.received().size(), 3u) << "nothing beyond the log-on was sent";
 }

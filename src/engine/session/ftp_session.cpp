@@ -51,6 +51,15 @@ bool FtpSession::submitJob(SessionJobKind kind, std::u16string_view argument1,
   return signal(static_cast<int>(kind));
 }
 
+bool FtpSession::submitPaneCommand(std::function<int()> body) {
+  if (!body) return false;
+  if (busy() || !connected()) return submitJob(SessionJobKind::PaneCommand);  // refused
+  paneCommand_ = std::move(body);
+  if (submitJob(SessionJobKind::PaneCommand)) return true;
+  paneCommand_ = nullptr;
+  return false;
+}
+
 void FtpSession::setJobArguments(std::u16string_view argument1, std::u16string_view argument2) {
   argument1_.assign(argument1);
   argument2_.assign(argument2);
@@ -115,7 +124,12 @@ void FtpSession::onEvent() {
     case SessionJobKind::KeepAlive: keepAlive(); break;
     case SessionJobKind::SearchServer: searchServer(); break;
     case SessionJobKind::Quit: quit(); break;
-    case SessionJobKind::Unused4:
+    case SessionJobKind::PaneCommand: {
+      std::function<int()> body = std::move(paneCommand_);
+      paneCommand_ = nullptr;
+      if (body && body() > 0) result_ = 1;
+      break;
+    }
     case SessionJobKind::Unused13:
     case SessionJobKind::Idle:
     default: break;

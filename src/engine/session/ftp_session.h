@@ -58,6 +58,12 @@ class FtpSession : public WorkerThread {
   // when the worker is busy). Returns whether the job was taken.
   bool submitJob(SessionJobKind kind, std::u16string_view argument1 = {},
                  std::u16string_view argument2 = {});
+  // Runs a pane's command on the worker as a PaneCommand job, under the same
+  // rules as any job (refused while one runs or without a connection). The
+  // body works with the session and the panes as the remote operations do
+  // (the panes only through UiDispatcher::call) and returns as a job body
+  // does: more than 0 for success.
+  bool submitPaneCommand(std::function<int()> body);
   // The two job arguments, also set before every inline call of a body.
   void setJobArguments(std::u16string_view argument1, std::u16string_view argument2);
   // Stops the running job. During a queue run or a listing only the data
@@ -134,6 +140,9 @@ class FtpSession : public WorkerThread {
   RemotePaneLink& remote_;
   SessionPrompts& prompts_;
   SessionJobHooks hooks_;
+  // The body of the PaneCommand job; set on the UI thread before the job is
+  // handed over, taken by the worker when the job starts.
+  std::function<int()> paneCommand_;
 
   std::atomic<bool> refreshRemoteAfterJob_{false};
   // The running job was stopped (cancelJob or resetAfterCancel); set before

@@ -10,7 +10,9 @@ enum class SessionJobKind : int {
   LogOn = 1,
   ListFolder = 2,
   DeleteFile = 3,
-  Unused4 = 4,
+  // A command of a pane (rename, delete, new folder, permissions...) run on
+  // the worker, so that a slow server never holds up the window.
+  PaneCommand = 4,
   ChangeFolder = 5,
   MakeFolder = 6,
   RemoveFolder = 7,
