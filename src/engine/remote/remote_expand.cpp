@@ -76,28 +76,25 @@ bool RemoteOperations::cachedAsLink(const std::u16string& path) {
 }
 
 bool RemoteOperations::expandDownloadFolder() {
-  RemoteFolderModel& remote = links_.remote;
-  LocalFolderModel& local = links_.local;
-  TransferQueue& queue = links_.queue;
-
   CurrentItem current;
   std::u16string remoteNow;
   if (!ui([&] {
-        const int index = queue.currentIndex();
+        const int index = links_.queue.currentIndex();
         if (index >= 0) {
           current.present = true;
-          current.item = queue.at(index);
+          current.item = links_.queue.at(index);
         }
-        remoteNow = remote.currentPath();
+        remoteNow = links_.remote.currentPath();
       }) ||
       !current.present) {
     return false;
   }
-  if (!current.item.isFolder()) return true;
+  const QueueItem& item = current.item;
+  if (!item.isFolder()) return true;
 
   // A link entry queued with its target ("name -> target") is fetched from
   // the target, taken relative to the pane's folder.
-  std::u16string remotePath = current.item.sourcePath;
+  std::u16string remotePath = item.sourcePath;
   const std::size_t arrow = remotePath.find(u" ->");
   if (arrow != std::u16string::npos) {
     std::u16string_view target = std::u16string_view(remotePath).substr(arrow + 3);
@@ -116,7 +113,7 @@ bool RemoteOperations::expandDownloadFolder() {
 
   // Where this folder stands in the walk of the queued folder that brought
   // it; one that is not known is the top of a new walk.
-  const std::u16string key = expandKey(current.item.sourcePath, current.item.destinationFolder);
+  const std::u16string key = expandKey(item.sourcePath, item.destinationFolder);
   auto known = expanded_.find(key);
   if (known == expanded_.end()) {
     expanded_.clear();
@@ -124,62 +121,84 @@ bool RemoteOperations::expandDownloadFolder() {
     known = expanded_.emplace(key, ExpandedFolder{}).first;
   }
   const ExpandedFolder folderInWalk = known->second;
-  SessionRunState& run = session_.runState();
+  if (!admitToExpandWalk(folderInWalk, remotePath, item.id)) return true;
 
-  const RemoteWalkGuard::Verdict verdict =
-      expandGuard_.admit(folderInWalk.depth, folderInWalk.links);
-  if (verdict != RemoteWalkGuard::Verdict::Enter) {
-    // Not fetched: it stays queued, marked, and counts as a failed download;
-    // the run goes on with the rest.
-    logRed(fillPattern(verdict == RemoteWalkGuard::Verdict::TooDeep ? str::kExpandTooDeep
-                       : verdict == RemoteWalkGuard::Verdict::TooManyLinks
-                           ? str::kExpandTooManyLinks
-                           : str::kExpandTooManyFolders,
-                       {std::u16string_view(remotePath)}));
-    ui([&] {
-      if (queue.currentId() == current.item.id) queue.MarkCurrentFailed();
-    });
-    ++run.downloadFailures;
-    return true;
-  }
-
-  // Links are listed like folders. One that cannot be entered is a link to
-  // a file, and is fetched as one.
-  if (folderInWalk.viaLink || cachedAsLink(remotePath)) {
-    if (tryChangeRemoteFolder(remotePath) <= 0) {
-      if (session_.connection().aborted()) return false;
-      logBlue(fillPattern(str::kExpandLinkAsFile, {std::u16string_view(remotePath)}));
-      ui([&] {
-        PendingTransfer next;
-        queue.FinishCurrent(&next);
-        queue.AddDownloadAtHead(current.item.sourcePath, u"", current.item.destinationFolder,
-                                false);
-      });
-      return true;
-    }
-    if (listRemoteFolder(remotePath) <= 0) return false;
-  } else if (!enterRemoteFolder(remotePath)) {
-    return false;
+  switch (enterFolderToExpand(folderInWalk, remotePath, item)) {
+    case ExpandEntry::Failed: return false;
+    case ExpandEntry::Done: return true;
+    case ExpandEntry::Entered: break;
   }
 
   // A link back to this folder or to one above it would fetch the same tree
   // again inside itself, for ever.
   std::u16string reported;
-  ui([&] { reported = remote.currentPath(); });
+  ui([&] { reported = links_.remote.currentPath(); });
   if (loopsBack(folderInWalk, reported)) {
     logRed(fillPattern(str::kExpandLoop, {std::u16string_view(remotePath)}));
     ui([&] {
       PendingTransfer next;
-      queue.FinishCurrent(&next);
+      links_.queue.FinishCurrent(&next);
     });
     return true;
   }
   known = expanded_.find(key);
   if (known != expanded_.end()) known->second.reported = reported;
 
+  queueFolderEntries(item, name, key, folderInWalk);
+  return true;
+}
+
+bool RemoteOperations::admitToExpandWalk(const ExpandedFolder& folderInWalk,
+                                         const std::u16string& remotePath,
+                                         QueueItemId itemId) {
+  const RemoteWalkGuard::Verdict verdict =
+      expandGuard_.admit(folderInWalk.depth, folderInWalk.links);
+  if (verdict == RemoteWalkGuard::Verdict::Enter) return true;
+  // Not fetched: it stays queued, marked, and counts as a failed download;
+  // the run goes on with the rest.
+  logRed(fillPattern(verdict == RemoteWalkGuard::Verdict::TooDeep ? str::kExpandTooDeep
+                     : verdict == RemoteWalkGuard::Verdict::TooManyLinks
+                         ? str::kExpandTooManyLinks
+                         : str::kExpandTooManyFolders,
+                     {std::u16string_view(remotePath)}));
+  ui([&] {
+    if (links_.queue.currentId() == itemId) links_.queue.MarkCurrentFailed();
+  });
+  ++session_.runState().downloadFailures;
+  return false;
+}
+
+RemoteOperations::ExpandEntry RemoteOperations::enterFolderToExpand(
+    const ExpandedFolder& folderInWalk, const std::u16string& remotePath, const QueueItem& item) {
+  // Links are listed like folders. One that cannot be entered is a link to
+  // a file, and is fetched as one.
+  if (folderInWalk.viaLink || cachedAsLink(remotePath)) {
+    if (tryChangeRemoteFolder(remotePath) <= 0) {
+      if (session_.connection().aborted()) return ExpandEntry::Failed;
+      logBlue(fillPattern(str::kExpandLinkAsFile, {std::u16string_view(remotePath)}));
+      ui([&] {
+        PendingTransfer next;
+        links_.queue.FinishCurrent(&next);
+        links_.queue.AddDownloadAtHead(item.sourcePath, u"", item.destinationFolder, false);
+      });
+      return ExpandEntry::Done;
+    }
+    return listRemoteFolder(remotePath) > 0 ? ExpandEntry::Entered : ExpandEntry::Failed;
+  }
+  return enterRemoteFolder(remotePath) ? ExpandEntry::Entered : ExpandEntry::Failed;
+}
+
+void RemoteOperations::queueFolderEntries(const QueueItem& item, const std::u16string& name,
+                                          const std::u16string& key,
+                                          const ExpandedFolder& folderInWalk) {
+  RemoteFolderModel& remote = links_.remote;
+  LocalFolderModel& local = links_.local;
+  TransferQueue& queue = links_.queue;
+  SessionRunState& run = session_.runState();
+
   std::u16string target;
   ui([&] {
-    const std::u16string& wanted = current.item.destinationFolder;
+    const std::u16string& wanted = item.destinationFolder;
     // Exact: local names are case-sensitive here.
     if (local.currentFolder() != wanted) local.showFolder(wanted);
     run.listingBusy = true;
@@ -227,7 +246,6 @@ bool RemoteOperations::expandDownloadFolder() {
     logRed(fillPattern(it->second, {std::u16string_view(it->first)}));
   }
   run.listingBusy = false;
-  return true;
 }
 
 bool RemoteOperations::expandUploadFolder() {

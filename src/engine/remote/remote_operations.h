@@ -24,6 +24,7 @@
 
 #include "engine/listing/listing_clock.h"
 #include "engine/remote/remote_walk_guard.h"
+#include "store/queue_item.h"
 #include "store/remote_row.h"
 
 namespace velkaro {
@@ -161,6 +162,21 @@ class RemoteOperations {
     int links = 0;             // symbolic links on the way from there
     bool viaLink = false;      // listed as a link
   };
+  // The steps of expandDownloadFolder. admitToExpandWalk: false when the
+  // walk's bounds refuse the folder (logged, marked failed, counted).
+  bool admitToExpandWalk(const ExpandedFolder& folderInWalk, const std::u16string& remotePath,
+                         QueueItemId itemId);
+  enum class ExpandEntry {
+    Entered,  // the pane shows the folder
+    Done,     // a link to a file, queued as a file in the folder's place
+    Failed,
+  };
+  ExpandEntry enterFolderToExpand(const ExpandedFolder& folderInWalk,
+                                  const std::u16string& remotePath, const QueueItem& item);
+  // Creates the local folder and puts the listed entries at the head of the
+  // queue (entries whose names cannot be local names are skipped, logged).
+  void queueFolderEntries(const QueueItem& item, const std::u16string& name,
+                          const std::u16string& key, const ExpandedFolder& folderInWalk);
   // Whether a folder whose server name is `reported` is the folder itself or
   // one of those above it in the walk (a link loop).
   bool loopsBack(const ExpandedFolder& folder, const std::u16string& reported) const;
