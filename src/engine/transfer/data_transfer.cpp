@@ -221,49 +221,13 @@ void DataTransfer::report(const ProgressUpdate& update) {
 int DataTransfer::download(const TransferRequest& request) {
   int rc = prepareData();
   if (rc != 0) return rc;
-  // Only the percentage uses the size; an unknown size must not divide by 0.
-  const std::uint64_t expected = request.expectedSize == 0 ? 1024 : request.expectedSize;
-  const std::uint64_t offset = request.resumeOffset;
-
   CFile64 file;
   bool created = false;
-  if (offset != 0) {
-    rc = conn_.sendCommand("REST", "350 ", std::to_string(offset));
-    if (rc != 0) {
-      closeListeningAndData();
-      // Only a refusal says the server cannot resume. A time-out, a lost
-      // connection or a cancel keep their own code, so that the caller does
-      // not start over from 0 and throw away what is already here.
-      return rc == kErrBadReply ? fail(kErrRestRefused) : rc;
-    }
-    if (!file.open(request.localPath, CFile64::Mode::WriteExisting)) {
-      closeListeningAndData();
-      return fail(kErrLocalFileOpen);
-    }
-    // Positioning past the end would leave a hole of zeros in the file.
-    const std::int64_t length = file.length();
-    if (length < 0 || static_cast<std::uint64_t>(length) < offset ||
-        file.seek(static_cast<std::int64_t>(offset), CFile64::Origin::Begin) !=
-            static_cast<std::int64_t>(offset)) {
-      closeListeningAndData();
-      file.close();
-      return fail(kErrLocalFileOpen);
-    }
-  } else {
-    // An existing file is only emptied once the server agreed to send the
-    // new one: a refused download must not destroy the old copy.
-    FileError error;
-    if (file.open(request.localPath, CFile64::Mode::CreateNew, &error)) {
-      created = true;
-    } else if (error.cause != FileErrorCause::AlreadyExists ||
-               !file.open(request.localPath, CFile64::Mode::WriteExisting)) {
-      closeListeningAndData();
-      return fail(kErrLocalFileCreate);
-    }
-  }
+  rc = openDownloadTarget(request, file, created);
+  if (rc != 0) return rc;
 
   rc = conn_.sendCommand("RETR", "150 ", request.remote);
-  if (rc == 0 && offset == 0 && !created && !file.truncate(0)) {
+  if (rc == 0 && request.resumeOffset == 0 && !created && !file.truncate(0)) {
     closeListeningAndData();
     file.close();
     return fail(kErrLocalFileIo);
@@ -286,21 +250,72 @@ int DataTransfer::download(const TransferRequest& request) {
   rc = acceptData(&file);
   if (rc != 0) return rc;
 
+  DownloadTally tally;
+  tally.total = request.resumeOffset;
+  rc = receiveIntoFile(request, announced, file, tally);
+  if (rc != 0) return rc;
+  closeData();
+  // A failing close may mean the last bytes never reached the disk.
+  const bool closed = file.close();
+  return finishDownload(request, announced, tally, closed);
+}
+
+int DataTransfer::openDownloadTarget(const TransferRequest& request, CFile64& file,
+                                     bool& created) {
+  const std::uint64_t offset = request.resumeOffset;
+  if (offset != 0) {
+    const int rc = conn_.sendCommand("REST", "350 ", std::to_string(offset));
+    if (rc != 0) {
+      closeListeningAndData();
+      // Only a refusal says the server cannot resume. A time-out, a lost
+      // connection or a cancel keep their own code, so that the caller does
+      // not start over from 0 and throw away what is already here.
+      return rc == kErrBadReply ? fail(kErrRestRefused) : rc;
+    }
+    if (!file.open(request.localPath, CFile64::Mode::WriteExisting)) {
+      closeListeningAndData();
+      return fail(kErrLocalFileOpen);
+    }
+    // Positioning past the end would leave a hole of zeros in the file.
+    const std::int64_t length = file.length();
+    if (length < 0 || static_cast<std::uint64_t>(length) < offset ||
+        file.seek(static_cast<std::int64_t>(offset), CFile64::Origin::Begin) !=
+            static_cast<std::int64_t>(offset)) {
+      closeListeningAndData();
+      file.close();
+      return fail(kErrLocalFileOpen);
+    }
+    return 0;
+  }
+  // An existing file is only emptied once the server agreed to send the new
+  // one: a refused download must not destroy the old copy.
+  FileError error;
+  if (file.open(request.localPath, CFile64::Mode::CreateNew, &error)) {
+    created = true;
+  } else if (error.cause != FileErrorCause::AlreadyExists ||
+             !file.open(request.localPath, CFile64::Mode::WriteExisting)) {
+    closeListeningAndData();
+    return fail(kErrLocalFileCreate);
+  }
+  return 0;
+}
+
+int DataTransfer::receiveIntoFile(const TransferRequest& request,
+                                  const std::optional<std::uint64_t>& announced, CFile64& file,
+                                  DownloadTally& tally) {
+  const std::uint64_t offset = request.resumeOffset;
+  // Only the percentage uses the size; an unknown size must not divide by 0.
+  const std::uint64_t expected = request.expectedSize == 0 ? 1024 : request.expectedSize;
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
   ProgressMeter meter(ProgressMeter::Direction::Download, offset, expected, progressClockMs());
-  long received = 0;
   NetworkToLocalText text;
   std::string converted;
-  std::uint64_t total = offset;  // bytes of the server's file, as they travel
-  bool stalled = false;
-  bool ended = false;     // the server closed the data connection
-  bool overflow = false;  // more arrived than the whole file announced
   while (!conn_.aborted()) {
-    received = receiveData(buffer.get(), stalled);
-    ended = received == 0;
-    if (received <= 0) break;
-    total += static_cast<std::uint64_t>(received);
-    std::string_view piece(buffer.get(), static_cast<std::size_t>(received));
+    tally.received = receiveData(buffer.get(), tally.stalled);
+    tally.ended = tally.received == 0;
+    if (tally.received <= 0) break;
+    tally.total += static_cast<std::uint64_t>(tally.received);
+    std::string_view piece(buffer.get(), static_cast<std::size_t>(tally.received));
     if (request.asciiText) {
       converted.clear();
       text.convert(piece.data(), piece.size(), converted);
@@ -311,10 +326,10 @@ int DataTransfer::download(const TransferRequest& request) {
       file.close();
       return fail(kErrLocalFileIo);
     }
-    report(meter.step(static_cast<std::size_t>(received), progressClockMs()));
+    report(meter.step(static_cast<std::size_t>(tally.received), progressClockMs()));
     // Nothing past the announced size is read: it could fill the disk.
-    if (announced && total - offset > *announced) {
-      overflow = true;
+    if (announced && tally.total - offset > *announced) {
+      tally.overflow = true;
       break;
     }
   }
@@ -325,22 +340,26 @@ int DataTransfer::download(const TransferRequest& request) {
     file.close();
     return fail(kErrLocalFileIo);
   }
-  closeData();
-  // A failing close may mean the last bytes never reached the disk.
-  const bool closed = file.close();
-  if (stalled) {
+  return 0;
+}
+
+int DataTransfer::finishDownload(const TransferRequest& request,
+                                 const std::optional<std::uint64_t>& announced,
+                                 const DownloadTally& tally, bool closed) {
+  const std::uint64_t offset = request.resumeOffset;
+  if (tally.stalled) {
     // What arrived stays for a resume; the server's reply to the broken
     // transfer is read before the next command.
     logStalled();
     return fail(kErrTimeout);
   }
-  if (received < 0) return fail(kErrReceive);
-  const bool sizeWrong = announced && (ended || overflow) &&
-                         !matchesAnnounced(*announced, offset, total, request.expectedSize);
+  if (tally.received < 0) return fail(kErrReceive);
+  const bool sizeWrong = announced && (tally.ended || tally.overflow) &&
+                         !matchesAnnounced(*announced, offset, tally.total, request.expectedSize);
   const bool confirmed = conn_.readReply("226 ");
   if (!conn_.replyText().empty()) conn_.log().line(conn_.replyText(), LogColor::Black);
   if (sizeWrong) {
-    conn_.log().append(fillIn(str::kSizeMismatch, asciiToWide(std::to_string(total)),
+    conn_.log().append(fillIn(str::kSizeMismatch, asciiToWide(std::to_string(tally.total)),
                               asciiToWide(std::to_string(*announced))),
                        LogColor::Red);
     return fail(kErrSizeMismatch);
@@ -354,9 +373,9 @@ int DataTransfer::download(const TransferRequest& request) {
     conn_.log().append(
         fillIn(str::kTransferNotConfirmed, asciiToWide(std::to_string(conn_.timeout())), u""),
         LogColor::Red);
-    const bool complete = announced
-                              ? matchesAnnounced(*announced, offset, total, request.expectedSize)
-                              : request.expectedSize != 0 && total == request.expectedSize;
+    const bool complete =
+        announced ? matchesAnnounced(*announced, offset, tally.total, request.expectedSize)
+                  : request.expectedSize != 0 && tally.total == request.expectedSize;
     if (!closed || !complete) return code;
     conn_.controlSocket().setErrorCode(0);
     return 0;

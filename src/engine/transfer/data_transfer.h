@@ -60,6 +60,24 @@ class DataTransfer {
   int listData(bool longList, std::optional<std::string_view> argument = std::nullopt);
 
  private:
+  // The steps of download().
+  struct DownloadTally {
+    std::uint64_t total = 0;  // bytes of the server's file, as they travel
+    long received = 0;        // the last receive's result
+    bool stalled = false;     // the data connection went silent
+    bool ended = false;       // the server closed the data connection
+    bool overflow = false;    // more arrived than the whole file announced
+  };
+  // REST and the local file at the resume offset, or the file created (or
+  // opened, emptied only after RETR was accepted).
+  int openDownloadTarget(const TransferRequest& request, CFile64& file, bool& created);
+  int receiveIntoFile(const TransferRequest& request,
+                      const std::optional<std::uint64_t>& announced, CFile64& file,
+                      DownloadTally& tally);
+  // The server's confirmation and the size checks, once the data has ended.
+  int finishDownload(const TransferRequest& request,
+                     const std::optional<std::uint64_t>& announced, const DownloadTally& tally,
+                     bool closed);
   int preparePassive();
   int prepareActive();
   // After the preliminary reply in active mode: takes the server's data
