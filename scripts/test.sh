@@ -2,8 +2,10 @@
 # Installs what is missing, builds, runs the fuzz targets for a short while
 # (scripts/fuzz.sh; VELKARO_FUZZ=0 leaves them out) and runs every test.
 # Exits non-zero when any test or fuzz target fails; ends with CTest's summary.
+# Compiler warnings are errors here (VELKARO_WERROR=0 builds without that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export VELKARO_WERROR=${VELKARO_WERROR:-1}
 scripts/setup.sh
 dir=$(scripts/build.sh | tail -n 1)
 
