@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export VELKARO_WERROR=${VELKARO_WERROR:-1}
 scripts/setup.sh
-dir=$(scripts/build.sh | tail -n 1)
+# Tests on: scripts/run.sh configures the same folder without them.
+dir=$(scripts/build.sh -DVELKARO_TESTS=ON | tail -n 1)
 
 fuzz_status=0
 if [ "${VELKARO_FUZZ:-1}" != 0 ]; then
@@ -20,7 +21,7 @@ export QT_QPA_PLATFORM=offscreen
 # left out; see the file for why.
 export TSAN_OPTIONS="suppressions=$PWD/../tests/tsan.supp ${TSAN_OPTIONS:-}"
 test_status=0
-ctest -j "$(nproc)" --output-on-failure --timeout 900 || test_status=$?
+ctest -j "$(nproc)" --output-on-failure --no-tests=error --timeout 900 || test_status=$?
 if [ "$fuzz_status" != 0 ]; then
   echo "Fuzz targets FAILED (see the fuzz: lines above)."
 fi
