@@ -8,6 +8,8 @@
 #   VELKARO_FUZZ_SECONDS  fuzzing time per target (default 20; 0: inputs only)
 #   VELKARO_FUZZ_SEED     libFuzzer's random seed (default 1)
 #   VELKARO_FUZZ_TARGETS  names to run, e.g. "markup_document ini_file" (default: all)
+#   VELKARO_WERROR        1: compiler warnings are errors, 0: they are not (unset: as
+#                         build-fuzz/ was configured; scripts/test.sh sets 1)
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
@@ -15,10 +17,15 @@ dir=build-fuzz
 seconds=${VELKARO_FUZZ_SECONDS:-20}
 seed=${VELKARO_FUZZ_SEED:-1}
 targets=${VELKARO_FUZZ_TARGETS:-$(ls tests/fuzz/corpus)}
+werror=()
+case "${VELKARO_WERROR:-}" in
+  1) werror=(-DVELKARO_WERROR=ON) ;;
+  0) werror=(-DVELKARO_WERROR=OFF) ;;
+esac
 
 CC=${VELKARO_FUZZ_CC:-clang} CXX=${VELKARO_FUZZ_CXX:-clang++} \
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_FUZZ=ON \
-  -DVELKARO_GUI=OFF -DVELKARO_TESTS=OFF >/dev/null || exit 1
+  -DVELKARO_GUI=OFF -DVELKARO_TESTS=OFF "${werror[@]}" >/dev/null || exit 1
 cmake --build "$dir" -j "$(nproc)" --target velkaro_fuzz || exit 1
 
 # Saves are flushed to disk; a memory-backed folder keeps the file targets fast.

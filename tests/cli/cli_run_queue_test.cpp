@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, CliRunQueueExists,
                                            ExistsCase{"resume", ExistsCase::Resumed},
                                            ExistsCase{"skip", ExistsCase::Untouched},
                                            ExistsCase{nullptr, ExistsCase::Resumed}),
-                         [](const auto& info) {
-                           return info.param.option ? info.param.option : "Unanswered";
+                         [](const auto& c) {
+                           return c.param.option ? c.param.option : "Unanswered";
                          });
 
 TEST_F(CliVsftpd, RunQueueResumesAnUploadWithAppe) {

@@ -245,7 +245,7 @@ TEST_P(CliScriptedRelative, RetrNamesTheFileAsTheOptionSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CliScriptedRelative, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Relative" : "FullPath"; });
+                         [](const auto& c) { return c.param ? "Relative" : "FullPath"; });
 
 }  // namespace
 }  // namespace velkaro::test::cli

@@ -138,7 +138,7 @@ TEST_P(CliVsftpdModes, ResumedUploadAppendsTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliVsftpdModes, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+                         [](const auto& c) { return c.param ? "Passive" : "Active"; });
 
 TEST_F(CliVsftpd, ResumeOfACompleteFileTransfersNothing) {
   const std::string body = patterned(5000, 2);

@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Two threads fault together: one whole report, not cut short by the other.
         CrashCase{"twothreads", SIGSEGV, "an Access Violation", "c0000005", Where::Crasher,
                   kNullWrite}),
-    [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.kind); });
+    [](const ::testing::TestParamInfo<CrashCase>& c) { return std::string(c.param.kind); });
 
 // "M/D/YYYY HH:MM:SS" as local time.
 time_t parseReportTime(const std::string& text) {

@@ -198,22 +198,22 @@ TEST_F(FtpConnectionTest, LogOnFollowsWhatTheServerAsksFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConnectionRig rig;
+    ConnectionRig fresh;
     Script script;
     script.greet(kGreeting).on("USER ", c.userReply);
     if (c.passReply) script.on("PASS ", c.passReply);
     script.on("NOOP", "200 OK\r\n");
     ScriptedFtpServer server(std::move(script));
-    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
-    rig.connection.setTimeout(5);
-    EXPECT_EQ(rig.connection.logOn("anonymous", "me@example.kr"), c.loggedOn);
-    EXPECT_EQ(rig.connection.errorCode(), c.loggedOn ? 0 : kErrBadReply);
+    ASSERT_TRUE(fresh.connection.openControl(server.host(), server.port()));
+    fresh.connection.setTimeout(5);
+    EXPECT_EQ(fresh.connection.logOn("anonymous", "me@example.kr"), c.loggedOn);
+    EXPECT_EQ(fresh.connection.errorCode(), c.loggedOn ? 0 : kErrBadReply);
     Lines sent{"USER anonymous"};
     if (c.passReply) sent.push_back("PASS me@example.kr");
     EXPECT_EQ(server.received(), sent);
-    const Lines red = rig.sink.linesIn(LogColor::Red);
+    const Lines red = fresh.sink.linesIn(LogColor::Red);
     EXPECT_EQ(red, c.accountLine ? Lines{utf8(str::kAccountRequired)} : Lines{});
-    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), 0) << "the connection is kept in step";
+    EXPECT_EQ(fresh.connection.sendCommand("NOOP", "200 "), 0) << "the connection is kept in step";
   }
 }
 
@@ -282,22 +282,22 @@ TEST_F(FtpConnectionTest, MultiLineReplyThatLooksFinishedEarlyKeepsTheNextComman
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.verb);
-    ConnectionRig rig;
+    ConnectionRig fresh;
     ScriptedFtpServer server(Script()
                                  .greet(kGreeting)
                                  .on(c.verb, test::hostile::desyncingReply(c.code, 200))
                                  .on("DELE", "550 Permission denied.\r\n")
                                  .on("NOOP", "200 OK\r\n"));
-    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
-    EXPECT_TRUE(c.run(rig.connection));
-    EXPECT_EQ(rig.connection.replyCode(), c.code);
+    ASSERT_TRUE(fresh.connection.openControl(server.host(), server.port()));
+    EXPECT_TRUE(c.run(fresh.connection));
+    EXPECT_EQ(fresh.connection.replyCode(), c.code);
     const std::string code = std::to_string(c.code);
-    EXPECT_EQ(rig.connection.replyText(),
+    EXPECT_EQ(fresh.connection.replyText(),
               code + "-Reply " + code + " continues\r\n" + code + " Done.\r\n");
-    EXPECT_FALSE(rig.connection.deleteFile("/locked.txt"));
-    EXPECT_EQ(rig.connection.replyCode(), 550);
-    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), 0);
-    EXPECT_EQ(rig.connection.replyCode(), 200);
+    EXPECT_FALSE(fresh.connection.deleteFile("/locked.txt"));
+    EXPECT_EQ(fresh.connection.replyCode(), 550);
+    EXPECT_EQ(fresh.connection.sendCommand("NOOP", "200 "), 0);
+    EXPECT_EQ(fresh.connection.replyCode(), 200);
   }
 }
 
@@ -356,16 +356,16 @@ TEST_F(FtpConnectionTest, FolderCommandsRetryTheXFormOnlyAfter500) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConnectionRig rig;
+    ConnectionRig fresh;
     ScriptedFtpServer server(Script()
                                  .greet(kGreeting)
                                  .on(c.verb, "500 Unknown command\r\n")
                                  .on(c.xverb, c.success)
                                  .on(c.verb, "500 Unknown command\r\n")
                                  .on(c.xverb, "500 Unknown command\r\n"));
-    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
-    EXPECT_TRUE(c.run(rig.connection));
-    EXPECT_FALSE(c.run(rig.connection)) << "the X-form is tried once";
+    ASSERT_TRUE(fresh.connection.openControl(server.host(), server.port()));
+    EXPECT_TRUE(c.run(fresh.connection));
+    EXPECT_FALSE(c.run(fresh.connection)) << "the X-form is tried once";
     EXPECT_EQ(server.received(), (Lines{c.verb, c.xverb, c.verb, c.xverb}));
     EXPECT_TRUE(server.mismatches().empty());
   }
@@ -473,15 +473,15 @@ TEST_F(FtpConnectionTest, PeerCloseGivesMinusFiveAndResetMinusEleven) {
   const Case cases[] = {{Action::close(), kErrPeerClosed, str::kConnectionClosed},
                         {Action::reset(), kErrReceive, str::kSocketReceiveError}};
   for (const Case& c : cases) {
-    ConnectionRig rig;
+    ConnectionRig fresh;
     ScriptedFtpServer server(Script().greet(kGreeting).on("NOOP", {c.action}));
-    ASSERT_TRUE(rig.connection.openControl(server.host(), server.port()));
-    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), c.code);
-    EXPECT_FALSE(rig.connection.controlSocket().isOpen());
+    ASSERT_TRUE(fresh.connection.openControl(server.host(), server.port()));
+    EXPECT_EQ(fresh.connection.sendCommand("NOOP", "200 "), c.code);
+    EXPECT_FALSE(fresh.connection.controlSocket().isOpen());
     // Callers log the code; its message is the one for the lost connection.
-    rig.log.error(rig.connection.errorCode());
-    EXPECT_EQ(rig.sink.linesIn(LogColor::Red), Lines{utf8(c.message)});
-    EXPECT_EQ(rig.connection.sendCommand("NOOP", "200 "), kErrSend);
+    fresh.log.error(fresh.connection.errorCode());
+    EXPECT_EQ(fresh.sink.linesIn(LogColor::Red), Lines{utf8(c.message)});
+    EXPECT_EQ(fresh.connection.sendCommand("NOOP", "200 "), kErrSend);
   }
 }
 

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         // User name and password travel in the ANSI code page even in UTF-8 mode.
         CredentialCase{"AnsiEvenInUtf8Mode", u"김철수", u"비밀", false, true, u"",
                        toNarrow(u"김철수", CodePage::Ansi), toNarrow(u"비밀", CodePage::Ansi), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(FtpSessionLogOn, RefusedLogOnClosesTheSession) {
   Script script;
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PwdCase{"Utf8Name", "257 \"/" + toUtf8(u"자료") + "\"\r\n", true, u"/자료"},
                       PwdCase{"AnsiName", "257 \"/" + toNarrow(u"자료", CodePage::Ansi) + "\"\r\n",
                               false, u"/자료"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(FtpSessionLogOn, ConnectFailureIsReported) {
   // A port nobody listens on: bind one, learn its number, close it.

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         InboundCase{"BareLfStays", {"a\nb"}, "a\nb"},
         InboundCase{"EmptyPieces", {"", "x\r", "", "\n", ""}, "x\n"},
         InboundCase{"Binary", {std::string("\0\r\0\n", 4)}, std::string("\0\r\0\n", 4)}),
-    [](const ::testing::TestParamInfo<InboundCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<InboundCase>& c) { return std::string(c.param.name); });
 
 TEST(LocalToNetwork, EveryLfBecomesCrLfAndRoundTripsExactly) {
   struct Case {

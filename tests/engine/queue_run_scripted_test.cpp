@@ -639,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"AutomaticBinary", TransferMode::Automatic, "a.bin", "I", true},
                       ModeCase{"BinaryText", TransferMode::Binary, "notes.txt", "I", true},
                       ModeCase{"AsciiBinary", TransferMode::Ascii, "a.bin", "A", false}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModeCase>& c) { return std::string(c.param.name); });
 
 struct AfterCase {
   const char* name;
@@ -688,7 +688,7 @@ INSTANTIATE_TEST_SUITE_P(
         AfterCase{"ShutDownDeclined", AfterTransferAction::ShutDown, false, true, 0, false, false},
         AfterCase{"ShutDownRefusedBySystem", AfterTransferAction::ShutDown, true, false, 2, false,
                   true}),
-    [](const ::testing::TestParamInfo<AfterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AfterCase>& c) { return std::string(c.param.name); });
 
 TEST(QueueRunPaths, SplitAndJoin) {
   struct Split {

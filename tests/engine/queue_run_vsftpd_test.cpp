@@ -447,8 +447,8 @@ TEST_P(QueueRunVsftpd, MixedQueueOfFilesAndNestedFoldersArrivesIntact) {
 INSTANTIATE_TEST_SUITE_P(Modes, QueueRunVsftpd,
                          ::testing::Values(Mode{"PassiveFullPaths", true, false},
                                            Mode{"ActiveRelativePaths", false, true}),
-                         [](const ::testing::TestParamInfo<Mode>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Mode>& c) {
+                           return std::string(c.param.name);
                          });
 
 }  // namespace

@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, RemotePermissions,
     ::testing::Values(ChmodCase{false, {"SITE CHMOD 755 /home/u/b", "SITE CHMOD 755 /home/u/c"}},
                       ChmodCase{true, {"SITE CHMOD 755 b", "SITE CHMOD 755 c"}}),
-    [](const ::testing::TestParamInfo<ChmodCase>& info) {
-      return info.param.relative ? "Relative" : "FullPaths";
+    [](const ::testing::TestParamInfo<ChmodCase>& c) {
+      return c.param.relative ? "Relative" : "FullPaths";
     });
 
 TEST(RemotePermissions, FirstRefusalStopsAndNothingIsRelisted) {

@@ -61,8 +61,8 @@ TEST_P(RemoteDeleteTree, RemovesExactlyTheFolderBesideASiblingSortedFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RemoteDeleteTree, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Relative" : "FullPaths";
+                         [](const ::testing::TestParamInfo<bool>& c) {
+                           return c.param ? "Relative" : "FullPaths";
                          });
 
 TEST(RemoteDeleteTreeGuards, AFolderThatStaysAfterRmdEndsTheWalk) {

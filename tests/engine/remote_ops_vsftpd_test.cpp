@@ -104,8 +104,8 @@ TEST_P(RemoteDeleteTreeVsftpd, NestedTreeGoesAndItsSiblingsStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RemoteDeleteTreeVsftpd, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Relative" : "FullPaths";
+                         [](const ::testing::TestParamInfo<bool>& c) {
+                           return c.param ? "Relative" : "FullPaths";
                          });
 
 TEST_F(RemoteOpsVsftpd, UploadFolderWhoseRemoteCounterpartExistsQueuesItsContents) {

@@ -250,7 +250,7 @@ TEST_P(DownloadTest, UnknownSizeStillDownloads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DownloadTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+                         [](const auto& c) { return c.param ? "Passive" : "Active"; });
 
 }  // namespace
 }  // namespace velkaro::test

@@ -271,7 +271,7 @@ TEST(ActiveDataPort, ThirdPartyRacingTheServerForTheDataPortIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HostileDataTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+                         [](const auto& c) { return c.param ? "Passive" : "Active"; });
 
 }  // namespace
 }  // namespace velkaro::test

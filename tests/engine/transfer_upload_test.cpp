@@ -114,7 +114,7 @@ TEST_P(UploadTest, RefusedStorKeepsTheReplyCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UploadTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+                         [](const auto& c) { return c.param ? "Passive" : "Active"; });
 
 }  // namespace
 }  // namespace velkaro::test

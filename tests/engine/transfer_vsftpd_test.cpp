@@ -268,7 +268,7 @@ TEST_P(VsftpdTransferTest, SizesAbove4GiBStay64Bit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VsftpdTransferTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+                         [](const auto& c) { return c.param ? "Passive" : "Active"; });
 
 }  // namespace
 }  // namespace velkaro::test

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a declaration, bytes that are not UTF-8 are the legacy code page.
         EncodingCase{"UndeclaredLegacy", "<R><NAME>" + kHangulCp949 + "</NAME></R>", "한글",
                      kPlain}),
-    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<EncodingCase>& c) { return c.param.label; });
 
 // Without a declaration, bytes that are not UTF-8 are read in the legacy code
 // page only when all of them are text there; one stray byte in a UTF-8 file

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<SAVE>/h</SAVE></ITEM></QUEUE>",
                  {"/\xEC\x9E\x90\xEB\xA3\x8C/a&b<c>||/h|0|"}},
         LoadCase{"EmptyQueue", "<QUEUE>\n</QUEUE>", {}}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LoadCase>& c) { return c.param.name; });
 
 TEST(QueueFile, LoadReplacesTheQueueAndEveryItemIsPending) {
   TempDir dir;
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"TwoRoots", true, "<QUEUE/><QUEUE/>"},
                     BadFileCase{"NotMarkup", true, "PATH=/pub/a\nSAVE=/h\n"},
                     BadFileCase{"Binary", true, std::string("\x00\x01\xFF<\x00", 5)}),
-    [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadFileCase>& c) { return c.param.name; });
 
 // The automatic file is saved at every exit. When it did not load at start,
 // the queue is empty or holds only new items then; its old content must not

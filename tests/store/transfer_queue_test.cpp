@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"", u"/p", false, false},
                     DuplicateCase{"EmptyDestinationRefused", Op::Upload, u"/h/a", u"/p", false,
                                   Op::DownloadAtHead, u"/pub/b", u"", false, false}),
-    [](const testing::TestParamInfo<DuplicateCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DuplicateCase>& c) { return c.param.name; });
 
 TEST(TransferQueueAdd, PlacesItemsAndSetsKindSizeAndStatus) {
   TransferQueue q;
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ItemAddedAtHeadThenSucceed", "ABcde",
                  [](TransferQueue& q) { q.AddDownloadAtHead(u"x", u"1", u"/h", false); }, false,
                  "xABde", 1, 'x'}),
-    [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EditCase>& c) { return c.param.name; });
 
 // ----------------------------------------------------------------- editing
 
@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"DownNearTail", &TransferQueue::MoveDown, {3, 5}, "abcedf", {4, 5}},
         MoveCase{"NoSelection", &TransferQueue::MoveDown, {}, "abcdef", {}},
         MoveCase{"RowsOutOfRangeIgnored", &TransferQueue::MoveToHead, {-1, 3, 9}, "dabcef", {0}}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MoveCase>& c) { return c.param.name; });
 
 TEST(TransferQueueEdit, MovesNeedTwoRowsWhereTheySaySo) {
   TransferQueue q;
