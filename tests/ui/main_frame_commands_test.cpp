@@ -107,7 +107,9 @@ TEST(MainFrameCommands, EveryMenuItemIsAnActionWithItsIdAndAccelerator) {
     ASSERT_NE(action, nullptr) << e.id;
     EXPECT_EQ(action->data().toInt(), e.id);
     EXPECT_EQ(action->text(), QString::fromUtf16(e.text)) << e.id;
-    if (!e.key.isEmpty()) EXPECT_EQ(action->shortcut(), e.key) << e.id;
+    if (!e.key.isEmpty()) {
+      EXPECT_EQ(action->shortcut(), e.key) << e.id;
+    }
   }
   // The toolbar's buttons in their order, each with a tooltip and an icon.
   QList<int> order;
