@@ -12,6 +12,7 @@
 #include "ui/command_ids.h"
 #include "ui/icon_theme.h"
 #include "ui/main_frame.h"
+#include "ui/program_panes.h"
 
 int main(int argc, char** argv) {
   // Without a display Qt would print a page of plugin errors and abort; one
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
                                                QIcon::fromTheme(QStringLiteral("network-server"))));
 
   velkaro::CMainFrame frame(settings, velkaro::settingsIniPath(folder));
+  velkaro::plugProgramPanes(frame);
   frame.show();
   // The site list opens at every start, once the window is up.
   QTimer::singleShot(0, &frame, [&frame] { frame.runCommand(velkaro::cmd::kSiteList); });

@@ -1,0 +1,14 @@
+#include "ui/program_panes.h"
+
+#include "ui/main_frame.h"
+
+namespace velkaro {
+
+void plugProgramPanes(CMainFrame& frame) {
+  // One line per pane or window, each a view of the engine's models:
+  //   frame.plugPane(CMainFrame::PaneSlot::..., new ...(frame, ...));
+  // and the frame's dialogs through frame.setDialogs(...).
+  (void)frame;
+}
+
+}  // namespace velkaro
