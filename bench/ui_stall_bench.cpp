@@ -13,7 +13,8 @@
 // Prints `name value unit` lines: the median over the runs of the longest
 // stall. Target: under 100 ms.
 //
-// Usage: ui_stall_bench [runs]   (QT_QPA_PLATFORM=offscreen is set here)
+// Usage: ui_stall_bench [runs [scenario]]   (QT_QPA_PLATFORM=offscreen is set
+// here; a scenario name, e.g. list_100k, runs only the scenarios it starts)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -25,10 +26,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/remote/remote_operations.h"
@@ -112,9 +115,17 @@ class BusyCore {
   pid_t pid_ = -1;
 };
 
-// The main window with list views over the remote folder and the queue.
-struct Window {
-  CMainFrame frame;
+// The main window with list views over the remote folder and the queue, with
+// a program folder of its own as the program has (settings file, folder
+// cache files).
+struct ProgramFolder {
+  test::TempDir dir;
+  AppSettings settings;
+  ProgramFolder() { settings.programFolder = dir.path().string(); }
+};
+
+struct Window : ProgramFolder {
+  CMainFrame frame{settings, (dir.path() / "Velkaro.ini").string()};
   Window() {
     EngineAssembly& engine = frame.engine();
     auto* remote = new SortableListView;
@@ -151,7 +162,6 @@ qint64 downloadOneGib() {
     out.put('\0');
   }
   const fs::path target = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  test::TempDir local;  // for the program folder's files
   const fs::path landing = target / ("velkaro-stall-" + std::to_string(::getpid()));
   fs::create_directories(landing);
   Window window;
@@ -247,7 +257,10 @@ qint64 median(std::vector<qint64> values) {
   return values.empty() ? -1 : values[values.size() / 2];
 }
 
+const char* onlyScenario = "";
+
 void report(const char* name, const std::function<qint64()>& scenario, int runs, bool busy) {
+  if (std::string_view(name).substr(0, std::strlen(onlyScenario)) != onlyScenario) return;
   std::vector<qint64> stalls;
   for (int i = 0; i < runs; ++i) {
     std::unique_ptr<BusyCore> hog;
@@ -265,6 +278,7 @@ void report(const char* name, const std::function<qint64()>& scenario, int runs,
 int main(int argc, char** argv) {
   using namespace velkaro::bench;
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  if (argc > 2) onlyScenario = argv[2];
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   velkaro::useDesktopIconTheme();

@@ -126,6 +126,17 @@ bool DirectoryCache::MoveAside(const std::string& path) {
 }
 
 bool DirectoryCache::OpenSiteCache(std::u16string_view address, std::u16string_view userPart) {
+  if (cacheFolder_.empty()) {
+    // Memory only: a site's listings last while its site stays the current
+    // one; no file is read or written (a relative name would land in
+    // whatever folder the program was started from).
+    std::string site = cacheFileStem(address, userPart);
+    if (site == memorySite_) return true;
+    memorySite_ = std::move(site);
+    dirty_ = false;
+    StartEmpty();
+    return true;
+  }
   const std::string path = cacheFilePath(cacheFolder_, address, userPart);
   if (path == filePath_) return true;
   // Pending drops belong to the file they were made in.

@@ -49,7 +49,8 @@ std::u16string normalizeCachePath(std::u16string_view path);
 
 class DirectoryCache {
  public:
-  // `cacheFolder` is <programFolder>/cache.
+  // `cacheFolder` is <programFolder>/cache. Empty: the cache is kept in
+  // memory only (tests, and front ends without a program folder).
   explicit DirectoryCache(std::string cacheFolder);
   // Writes pending changes.
   ~DirectoryCache();
@@ -127,6 +128,7 @@ class DirectoryCache {
 
   std::string cacheFolder_;
   std::string filePath_;
+  std::string memorySite_;  // the current site of a memory-only cache
   bool dirty_ = false;
   bool keepOriginal_ = false;  // the file's bytes are not what a write would give
   std::string text_;

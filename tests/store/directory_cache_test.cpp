@@ -77,6 +77,26 @@ TEST(CachePath, NormalisationDropsOneTrailingSlash) {
   }
 }
 
+TEST_F(DirectoryCacheTest, WithoutAFolderTheCacheStaysInMemory) {
+  // Started from the temporary folder, so that a file written under a
+  // relative name would show up there.
+  const fs::path before = fs::current_path();
+  fs::current_path(tmp_.path());
+  {
+    DirectoryCache cache("");
+    EXPECT_TRUE(cache.OpenSiteCache(u"127.0.0.1", u"anonymous"));
+    cache.StoreFolder(u"/pub", std::vector{fileRow(u"a.txt", u"1")});
+    EXPECT_TRUE(cache.OpenSiteCache(u"127.0.0.1", u"anonymous"));  // the same site again
+    EXPECT_EQ(namesIn(cache, u"/pub"), std::vector<std::u16string>{u"a.txt"});
+    EXPECT_TRUE(cache.FlushCache());
+    EXPECT_TRUE(cache.FilePath().empty());
+    EXPECT_TRUE(cache.OpenSiteCache(u"example.org", u"anonymous"));  // another site starts empty
+    EXPECT_EQ(namesIn(cache, u"/pub"), std::vector<std::u16string>{u"<not cached>"});
+  }
+  fs::current_path(before);
+  EXPECT_TRUE(fs::is_empty(tmp_.path()));
+}
+
 TEST_F(DirectoryCacheTest, NewSiteStartsWithTheEmptyFile) {
   DirectoryCache cache(cacheFolder());
   ASSERT_TRUE(cache.OpenSiteCache(u"ftp.example.com", u"anonymous"));
