@@ -88,6 +88,10 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
   void plugPane(PaneSlot slot, QWidget* pane);
   // Runs a command as if chosen from the menu; false when it is disabled.
   bool runCommand(int id);
+  // Runs a command of one pane whichever pane is active (a drop on one pane
+  // asks the pane the rows came from to download or upload them); false when
+  // that pane does not handle it or it is disabled.
+  bool runPaneCommand(PaneSlot slot, int id);
   // Recomputes which commands are enabled (after anything that changes it).
   void updateCommands();
 

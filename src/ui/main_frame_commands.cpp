@@ -128,6 +128,16 @@ void CMainFrame::sendToPane(QWidget* pane, int id) {
   if (commands && commands->handlesCommand(id)) commands->runCommand(id);
 }
 
+bool CMainFrame::runPaneCommand(PaneSlot slot, int id) {
+  QWidget* pane = slot == PaneSlot::Local    ? localPane()
+                  : slot == PaneSlot::Remote ? remotePane()
+                                             : queuePane();
+  auto* commands = dynamic_cast<PaneCommands*>(pane);
+  if (!commands || !commands->handlesCommand(id) || !commands->commandEnabled(id)) return false;
+  commands->runCommand(id);
+  return true;
+}
+
 // --- SessionHost ------------------------------------------------------------------
 
 void CMainFrame::jobFinished(SessionJobKind kind, int result) {

@@ -166,6 +166,14 @@ TEST(MainFrameCommands, PaneCommandsFollowTheFocusAndAreDisabledWhereNotHandled)
   EXPECT_EQ(remote->ran, (std::vector<int>{cmd::kRename}));
   QTest::keyClick(remote, Qt::Key_F6, Qt::ShiftModifier);
   EXPECT_EQ(frame.router().activePane(), local);
+
+  // A drop asks the pane the rows came from, whichever pane is active.
+  EXPECT_TRUE(frame.runPaneCommand(CMainFrame::PaneSlot::Remote, cmd::kDownload));
+  EXPECT_FALSE(frame.runPaneCommand(CMainFrame::PaneSlot::Remote, cmd::kUpload));  // not handled
+  EXPECT_FALSE(frame.runPaneCommand(CMainFrame::PaneSlot::Local, cmd::kUpload));   // disabled
+  EXPECT_FALSE(frame.runPaneCommand(CMainFrame::PaneSlot::Queue, cmd::kRefresh));  // no pane
+  EXPECT_EQ(remote->ran, (std::vector<int>{cmd::kRename, cmd::kDownload}));
+  EXPECT_EQ(frame.router().activePane(), local);
 }
 
 TEST(MainFrameCommands, ConnectFromAChosenSiteListsTheStartFolder) {
