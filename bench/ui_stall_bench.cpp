@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,8 @@ class BusyCore {
   BusyCore() {
     pid_ = ::fork();
     if (pid_ == 0) {
+      // Ends with the benchmark, also when that is killed.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::execlp("taskset", "taskset", "-c", "0", "sh", "-c", "while :; do :; done", nullptr);
       ::_exit(127);
     }

@@ -103,6 +103,20 @@ TEST(RemoteFolderModel, SortKeepsSelectionAndFocusOnTheirRows) {
   EXPECT_TRUE(rig.model.selectedRows().empty());
 }
 
+TEST(RemoteFolderModel, RowsSortedElsewhereAreResortedOnlyWhenTheOrderChangedMeanwhile) {
+  ModelRig rig;
+  // Sorted by name as the listing started; the order has not changed since.
+  rig.model.setSortedRows({row(u"dir", true), row(u"a.txt", false, u"90"), row(u"b.txt", false, u"5")},
+                          RemoteColumn::Name, true);
+  EXPECT_EQ(rig.model.row(1).name, u"a.txt");
+  // Meanwhile the user sorted by size, descending: the rows follow that order.
+  rig.model.setSort(RemoteColumn::Size, false);
+  rig.model.setSortedRows({row(u"dir", true), row(u"b.txt", false, u"5"), row(u"a.txt", false, u"90")},
+                          RemoteColumn::Name, true);
+  EXPECT_EQ(rig.model.row(1).name, u"a.txt");
+  EXPECT_EQ(rig.model.row(2).name, u"b.txt");
+}
+
 TEST(RemoteFolderModel, MatchesReachTheSinkOnlyDuringASearchWalk) {
   ModelRig rig;
   CollectingSink sink;

@@ -78,9 +78,17 @@ int RemoteFolderModel::findRow(std::u16string_view name) const {
 }
 
 void RemoteFolderModel::setRows(std::vector<RemoteRow> rows) {
+  // Not sorted yet: an order the rows cannot have been sorted by.
+  setSortedRows(std::move(rows), sortColumn_, !sortAscending_);
+}
+
+void RemoteFolderModel::setSortedRows(std::vector<RemoteRow> rows, RemoteColumn column,
+                                      bool ascending) {
   aboutToChange(RemoteModelChange::Kind::RowsReset);
   rows_ = std::move(rows);
-  sortRemoteRows(rows_, sortColumn_, sortAscending_);
+  if (column != sortColumn_ || ascending != sortAscending_) {
+    sortRemoteRows(rows_, sortColumn_, sortAscending_);
+  }
   selected_.assign(rows_.size(), 0);
   focused_ = -1;
   changed(RemoteModelChange::Kind::RowsReset);

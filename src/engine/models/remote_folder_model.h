@@ -79,6 +79,10 @@ class RemoteFolderModel : public RemotePaneLink {
   // selected. While a search walk is on, every matching row is reported to
   // the search sink with the current path.
   void setRows(std::vector<RemoteRow> rows);
+  // The same for rows already sorted by `column` and `ascending` (a listing
+  // sorts on the worker, so that a large one does not hold up the window):
+  // they are sorted again only when the order changed in the meantime.
+  void setSortedRows(std::vector<RemoteRow> rows, RemoteColumn column, bool ascending);
   void removeRow(int index);
   void renameRow(int index, std::u16string_view name);
 

@@ -9,6 +9,7 @@
 #include "engine/session/ftp_session.h"
 #include "engine/session/session_error.h"
 #include "engine/session/session_log.h"
+#include "engine/models/remote_row_sort.h"
 #include "engine/transfer/data_transfer.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -165,16 +166,44 @@ bool RemoteOperations::enterRemoteFolder(std::u16string_view path) {
 
 // --- The ListFolder body --------------------------------------------------------------
 
-bool RemoteOperations::beginListing(const std::u16string& path, bool& listWithAll, bool& dump,
-                                    std::u16string& searchWord) {
-  return ui([&] {
+std::optional<RemoteOperations::ListingStart> RemoteOperations::beginListing(
+    const std::u16string& path) {
+  ListingStart start;
+  const bool reached = ui([&] {
     RemoteFolderModel& remote = links_.remote;
     remote.setCurrentPath(path);
     remote.clearRows();
-    listWithAll = remote.takeListWithAll();
-    dump = remote.dumpNextListing();
-    searchWord = remote.searchWord();
+    start.listWithAll = remote.takeListWithAll();
+    start.dump = remote.dumpNextListing();
+    start.searchWord = remote.searchWord();
+    start.sortColumn = remote.sortColumn();
+    start.sortAscending = remote.sortAscending();
   });
+  if (!reached) return std::nullopt;
+  return start;
+}
+
+bool RemoteOperations::showListing(std::vector<RemoteRow> rows, const ListingStart& start,
+                                   bool caching) {
+  // Sorted here, on the worker: a hundred thousand rows take tens of
+  // milliseconds that the window would otherwise stand still for.
+  sortRemoteRows(rows, start.sortColumn, start.sortAscending);
+  std::u16string path;
+  const bool shown = ui([&] {
+    RemoteFolderModel& remote = links_.remote;
+    remote.setSortedRows(std::move(rows), start.sortColumn, start.sortAscending);
+    remote.listingDone();
+    path = remote.currentPath();
+  });
+  if (shown && caching) {
+    // The cached copy is written in a task of its own, after the window has
+    // shown the rows: the two together would be one long stop. Tasks run in
+    // order, so anything this job asks of the UI later finds the copy stored.
+    session_.ui().post([this, path] {
+      if (links_.remote.currentPath() == path) storeEditedRows();
+    });
+  }
+  return shown;
 }
 
 int RemoteOperations::listCurrentFolder() {
@@ -183,15 +212,13 @@ int RemoteOperations::listCurrentFolder() {
   if (!connection.printFolder()) return commandFailure();
   const std::u16string path = folderFromPwdReply(session_.fromWire(connection.replyText()));
 
-  bool listWithAll = false;
-  bool dump = false;
-  std::u16string searchWord;
-  if (!beginListing(path, listWithAll, dump, searchWord)) return 0;
+  const std::optional<ListingStart> start = beginListing(path);
+  if (!start) return 0;
 
   run.listingActive = true;
   DataTransfer transfer(connection, nullptr);
   const int rc =
-      transfer.listData(true, listWithAll ? std::optional<std::string_view>("-la") : std::nullopt);
+      transfer.listData(true, start->listWithAll ? std::optional<std::string_view>("-la") : std::nullopt);
   if (rc != 0) {
     session_.log().error(rc);
     logRed(str::kRemoteCommandFailed);
@@ -201,7 +228,7 @@ int RemoteOperations::listCurrentFolder() {
 
   run.listingBusy = true;
   std::string& bytes = connection.listingBuffer();
-  if (dump) {
+  if (start->dump) {
     ui([&] { links_.remote.setDumpNextListing(false); });
     dumpListing(bytes);
   }
@@ -224,7 +251,7 @@ int RemoteOperations::listCurrentFolder() {
   std::vector<RemoteRow> rows;
   rows.reserve(ListingParser::lineCount(bytes));
   parser.forEachEntry(bytes, [&](RemoteEntry& entry) {
-    rows.push_back(buildRemoteRow(entry, useUtf8, links_.types, searchWord));
+    rows.push_back(buildRemoteRow(entry, useUtf8, links_.types, start->searchWord));
     return true;
   });
   std::string().swap(bytes);
@@ -232,12 +259,7 @@ int RemoteOperations::listCurrentFolder() {
   // A queue run lists folders only to find its way; those listings are
   // neither cached nor announced.
   const bool caching = !run.queueRunning;
-  const bool shown = ui([&] {
-    RemoteFolderModel& remote = links_.remote;
-    remote.setRows(std::move(rows));
-    if (caching) storeEditedRows();
-    remote.listingDone();
-  });
+  const bool shown = showListing(std::move(rows), *start, caching);
   if (shown && caching) logBlue(str::kRemoteListingDone);
   run.listingBusy = false;
   run.listingActive = false;

@@ -186,9 +186,20 @@ class RemoteOperations {
   // The folder change without the log line and beep of a failure.
   int tryChangeRemoteFolder(std::u16string_view target);
 
-  // The UI-side part of a listing, in one call.
-  bool beginListing(const std::u16string& path, bool& listWithAll, bool& dump,
-                    std::u16string& searchWord);
+  // What a listing takes from the pane when it starts.
+  struct ListingStart {
+    bool listWithAll = false;
+    bool dump = false;
+    std::u16string searchWord;
+    RemoteColumn sortColumn = RemoteColumn::Name;
+    bool sortAscending = true;
+  };
+  // The UI-side part of a listing's start, in one call; nullopt when the UI
+  // is gone.
+  std::optional<ListingStart> beginListing(const std::u16string& path);
+  // The UI-side part of a listing's end: the rows (sorted by start's order)
+  // into the pane, and, when `caching`, into the folder cache.
+  bool showListing(std::vector<RemoteRow> rows, const ListingStart& start, bool caching);
   void dumpListing(const std::string& bytes);
   // Wire form of a text; nullopt (logged) when the code page cannot hold it.
   std::optional<std::string> wire(std::u16string_view text);
