@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/session/engine_assembly.h"
+#include "fixtures/generated_listing.h"
 #include "fixtures/scripted_ftp_server.h"
 #include "fixtures/virtual_tree.h"
 #include "ui/command_ids.h"
@@ -207,6 +208,38 @@ TEST(MainFrameCommands, ConnectFromAChosenSiteListsTheStartFolder) {
   ASSERT_TRUE(waitUntil([&] { return logText(frame).contains(QString::fromUtf16(u"연결 해제")); }));
   EXPECT_EQ(frame.windowTitle(), QStringLiteral("Velkaro 0.9.7"));
   EXPECT_TRUE(frame.actions().action(cmd::kConnect)->isEnabled());
+}
+
+TEST(MainFrameCommands, TheWatchNoticesAServerThatHungUpWhileIdle) {
+  Script script;
+  script.greet("220 ready\r\n")
+      .on("USER", "331 password\r\n")
+      .on("PASS", "230 in\r\n")
+      .on("PWD", "257 \"/\"\r\n")
+      .on("PWD", "257 \"/\"\r\n")
+      .on("PASV", {Action::call([](const std::string&, ScriptedConnection& c) {
+            c.send(c.openPassive());
+          })})
+      .on("LIST", sendGeneratedListing(2, shortFileLine))
+      .then({Action::delay(300), Action::close()})
+      .otherwise("200 ok\r\n");
+  ScriptedFtpServer server(script);
+  CMainFrame frame;
+  frame.settings().lastServer = u"127.0.0.1";
+  frame.settings().lastPort = server.port();
+  frame.show();
+  ASSERT_TRUE(frame.runCommand(cmd::kConnect));
+  ASSERT_TRUE(waitUntil([&] {
+    return frame.engine().remoteModel().rows().size() == 2 && !frame.connection().busy();
+  })) << logText(frame).toStdString();
+  ASSERT_TRUE(frame.connection().connected());
+
+  // Nobody sends anything; the one-second watch finds the connection gone.
+  ASSERT_TRUE(waitUntil([&] { return !frame.connection().connected(); }, 10000))
+      << logText(frame).toStdString();
+  EXPECT_EQ(frame.windowTitle(), QStringLiteral("Velkaro 0.9.7"));
+  EXPECT_TRUE(frame.actions().action(cmd::kConnect)->isEnabled());
+  EXPECT_FALSE(frame.actions().action(cmd::kDisconnect)->isEnabled());
 }
 
 TEST(MainFrameCommands, RetryCycleOnTheRealTimerAndStopDuringAPendingRetry) {
