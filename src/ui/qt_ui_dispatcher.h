@@ -40,7 +40,7 @@ class QtUiDispatcher : public UiDispatcher {
   void shutdown();
   bool isShutDown() const;
 
-  bool onUiThread() const;
+  bool onUiThread() const override;
   // Functions queued and not yet started (for tests and diagnostics).
   std::size_t queuedCount() const;
 

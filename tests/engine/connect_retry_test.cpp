@@ -22,6 +22,8 @@ struct RetryRig {
   int attempts = 0;
   ConnectRetry retry{settings, log, timer, [this] { ++attempts; }};
 
+  RetryRig() { sink.setReadBarrier([this] { log.flush(); }); }
+
   // Every attempt fails; fires the timer whenever it is armed.
   void runAgainstDeadServer() {
     retry.begin();

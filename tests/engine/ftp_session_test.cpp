@@ -87,6 +87,7 @@ struct SessionRig {
   std::unique_ptr<FtpSession> session;
 
   SessionRig() {
+    sink.setReadBarrier([this] { log.flush(); });
     settings.email = u"me@example.kr";
     session = std::make_unique<FtpSession>(ui, log, settings, host, remote, prompts);
   }

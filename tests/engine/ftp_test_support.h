@@ -25,6 +25,8 @@ struct ConnectionRig {
   AppSettings settings;
   SessionLog log{ui, sink, settings};
   FtpConnection connection{log};
+
+  ConnectionRig() { sink.setReadBarrier([this] { log.flush(); }); }
 };
 
 }  // namespace velkaro::test

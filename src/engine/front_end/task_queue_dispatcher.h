@@ -31,7 +31,7 @@ class TaskQueueDispatcher : public UiDispatcher {
   // Waits until every task queued so far has run (for tests).
   void drain();
 
-  bool onUiThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  bool onUiThread() const override { return std::this_thread::get_id() == thread_.get_id(); }
   // Functions queued and not yet started (for tests and diagnostics).
   std::size_t queuedCount() const { return queued_.load(); }
 

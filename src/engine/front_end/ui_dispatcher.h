@@ -26,6 +26,9 @@ class UiDispatcher {
 
   // Queues fn for the UI thread and returns at once. Dropped after shutdown.
   virtual void post(std::function<void()> fn) = 0;
+
+  // Whether the calling thread is the UI thread.
+  virtual bool onUiThread() const = 0;
 };
 
 }  // namespace velkaro

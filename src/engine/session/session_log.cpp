@@ -1,5 +1,9 @@
 #include "engine/session/session_log.h"
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "engine/session/session_error.h"
 #include "platform/codepage.h"
 #include "res/strings_engine.h"
@@ -7,11 +11,58 @@
 
 namespace velkaro {
 
+struct SessionLog::Batch {
+  explicit Batch(LogSink& logSink) : sink(logSink) {}
+  // On the UI thread: every waiting line into the sink, in order.
+  void deliver() {
+    std::vector<std::pair<std::u16string, LogColor>> lines;
+    {
+      std::lock_guard lock(mutex);
+      lines.swap(waiting);
+      deliveryQueued = false;
+      if (closed) return;
+    }
+    for (const auto& [text, color] : lines) sink.append(text, color);
+  }
+
+  LogSink& sink;
+  std::mutex mutex;
+  std::vector<std::pair<std::u16string, LogColor>> waiting;
+  bool deliveryQueued = false;
+  bool closed = false;  // the log is gone; the sink may be too
+};
+
 SessionLog::SessionLog(UiDispatcher& ui, LogSink& sink, const AppSettings& settings, Beeper beeper)
-    : ui_(ui), sink_(sink), settings_(settings), beeper_(std::move(beeper)) {}
+    : ui_(ui),
+      sink_(sink),
+      batch_(std::make_shared<Batch>(sink)),
+      settings_(settings),
+      beeper_(std::move(beeper)) {}
+
+SessionLog::~SessionLog() {
+  flush();
+  std::lock_guard lock(batch_->mutex);
+  batch_->closed = true;
+}
+
+bool SessionLog::flush() {
+  return ui_.call([batch = batch_] { batch->deliver(); });
+}
 
 void SessionLog::append(std::u16string_view text, LogColor color) {
-  ui_.call([&] { sink_.append(text, color); });
+  if (ui_.onUiThread()) {
+    batch_->deliver();
+    sink_.append(text, color);
+    return;
+  }
+  bool queueDelivery = false;
+  {
+    std::lock_guard lock(batch_->mutex);
+    batch_->waiting.emplace_back(text, color);
+    queueDelivery = !batch_->deliveryQueued;
+    batch_->deliveryQueued = true;
+  }
+  if (queueDelivery) ui_.post([batch = batch_] { batch->deliver(); });
 }
 
 void SessionLog::line(std::string_view narrow, LogColor color) {
