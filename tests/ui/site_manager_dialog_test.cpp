@@ -379,6 +379,11 @@ TEST_F(SiteManagerDialogTest, APortOutsideOneTo65535IsRefusedOnConnectAndTheDial
     EXPECT_TRUE(dialog_->isVisible());
     EXPECT_EQ(dialog_->focusWidget(), edit("portEdit"));
   }
+  // Closing with a port being typed says so too, rather than drop it.
+  BoxAnswer onClose(QStringLiteral("fieldProblemBox"), pressingBoxButton(QMessageBox::Ok));
+  QTest::keyClick(edit("portEdit"), Qt::Key_Escape);
+  ASSERT_TRUE(onClose.answered());
+  EXPECT_TRUE(dialog_->isVisible());
   EXPECT_EQ(folder_.reload().ReadSite(u"회사", u"개발 서버")->port, 2121)
       << "a refused port is never stored";
   edit("portEdit")->setText(QStringLiteral("2222"));
