@@ -1,6 +1,6 @@
 // How long the site manager takes with a large site list: 1 000 sites in 50
-// categories. Scenarios, each timed from the
-// user's action until the window has processed all its events:
+// categories. Scenarios, each timed from the user's action until the window
+// has processed all its events:
 //   open              the dialog is built, loads the file, selects the
 //                     remembered category and site and is shown
 //   switch_category   another category is selected (its sites listed, the
@@ -65,7 +65,9 @@ class BusyCore {
   pid_t pid_ = -1;
 };
 
-std::u16string number(int n) { return toU16(QString::number(n)); }
+std::u16string number(int n) {
+  return toU16(QString::number(n));
+}
 
 // A program folder with the large site list.
 struct LargeSiteFolder {

@@ -33,7 +33,8 @@ inline constexpr std::u16string_view kPassiveSettingBox = u"passive 모드 사�
 inline constexpr std::u16string_view kAsciiFileLabel = u"텍스트 파일(ASCII 모드로 전송할 파일)";
 
 // Field checks (also used by the site manager's port)
-inline constexpr std::u16string_view kEnterIntegerBetween = u"%1에서 %2 사이의 정수를 입력하십시오.";
+inline constexpr std::u16string_view kEnterIntegerBetween =
+    u"%1에서 %2 사이의 정수를 입력하십시오.";
 inline constexpr std::u16string_view kEnterAtMostChars = u"%1자 이하로 입력하십시오.";
 inline constexpr std::u16string_view kEnterInteger = u"정수를 입력하십시오.";
 

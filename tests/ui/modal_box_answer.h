@@ -32,7 +32,8 @@ class BoxAnswer {
   bool wait() {
     QElapsedTimer clock;
     clock.start();
-    while (!answered_ && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!answered_ && clock.elapsed() < 10000)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
     QApplication::processEvents();
     return answered_;
   }

@@ -23,7 +23,9 @@
 namespace velkaro::test {
 namespace {
 
-QString q(const char16_t* text) { return QString::fromUtf16(text); }
+QString q(const char16_t* text) {
+  return QString::fromUtf16(text);
+}
 
 class SettingsSheetTest : public ::testing::Test {
  protected:
@@ -37,11 +39,11 @@ class SettingsSheetTest : public ::testing::Test {
   std::string ini() const { return readFileBytes(iniPath()); }
 
   void open() {
-    sheet_ = std::make_unique<SettingsSheet>(settings_, nullptr,
-                                             [this](QWidget*, const QString& start) {
-                                               pickerStart_ = start;
-                                               return pickerAnswer_;
-                                             });
+    sheet_ =
+        std::make_unique<SettingsSheet>(settings_, nullptr, [this](QWidget*, const QString& start) {
+          pickerStart_ = start;
+          return pickerAnswer_;
+        });
     sheet_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_.get()));
   }

@@ -14,7 +14,9 @@
 namespace velkaro::test {
 namespace {
 
-QString screenshotDir() { return qEnvironmentVariable("VELKARO_SCREENSHOT_DIR"); }
+QString screenshotDir() {
+  return qEnvironmentVariable("VELKARO_SCREENSHOT_DIR");
+}
 
 TEST(SettingsSheetRender, GeneralAndAdvancedPages) {
   if (screenshotDir().isEmpty()) GTEST_SKIP() << "VELKARO_SCREENSHOT_DIR not set";
@@ -28,8 +30,8 @@ TEST(SettingsSheetRender, GeneralAndAdvancedPages) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
   auto* tabs = sheet.findChild<QTabWidget*>(QStringLiteral("settingsTabs"));
   ASSERT_NE(tabs, nullptr);
-  for (const auto& [index, name] : {std::pair{0, "settings_general.png"},
-                                    std::pair{1, "settings_advanced.png"}}) {
+  for (const auto& [index, name] :
+       {std::pair{0, "settings_general.png"}, std::pair{1, "settings_advanced.png"}}) {
     tabs->setCurrentIndex(index);
     QApplication::processEvents();
     const QString path = QDir(screenshotDir()).filePath(QString::fromLatin1(name));

@@ -20,7 +20,9 @@
 namespace velkaro::test {
 namespace {
 
-QString q(const char16_t* text) { return QString::fromUtf16(text); }
+QString q(const char16_t* text) {
+  return QString::fromUtf16(text);
+}
 
 class SiteManagerDialogTest : public ::testing::Test {
  protected:
@@ -323,7 +325,8 @@ TEST_F(SiteManagerDialogTest, ContextMenusActOnTheViewTheyWereOpenedOn) {
 
   // The menu key opens the menu of the view with the focus.
   list_->setFocus();
-  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), list_->mapToGlobal(QPoint(5, 5)));
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            list_->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(list_, &menuKey);
   EXPECT_TRUE(listMenu->isVisible());
   listMenu->hide();
@@ -368,9 +371,9 @@ TEST_F(SiteManagerDialogTest, APortOutsideOneTo65535IsRefusedOnConnectAndTheDial
     const char* text;
     const char16_t* message;
   };
-  for (const Case& c : {Case{"70000", u"1에서 65535 사이의 정수를 입력하십시오."},
-                        Case{"0", u"1에서 65535 사이의 정수를 입력하십시오."},
-                        Case{"", u"정수를 입력하십시오."}}) {
+  for (const Case& c :
+       {Case{"70000", u"1에서 65535 사이의 정수를 입력하십시오."},
+        Case{"0", u"1에서 65535 사이의 정수를 입력하십시오."}, Case{"", u"정수를 입력하십시오."}}) {
     edit("portEdit")->setText(QString::fromLatin1(c.text));
     BoxAnswer refusal(QStringLiteral("fieldProblemBox"), pressingBoxButton(QMessageBox::Ok));
     click("connectButton");
@@ -419,7 +422,8 @@ TEST_F(SiteManagerDialogTest, EnterOnASiteConnectsAndPutsItsValuesInTheSettings)
   EXPECT_FALSE(s.useUtf8);
 
   folder_.settings.lastServer.clear();
-  const bool closed = answerModal(closingBox(), [&] { return chooseSite(folder_.settings, nullptr); });
+  const bool closed =
+      answerModal(closingBox(), [&] { return chooseSite(folder_.settings, nullptr); });
   EXPECT_FALSE(closed);
   EXPECT_TRUE(folder_.settings.lastServer.empty());
 }

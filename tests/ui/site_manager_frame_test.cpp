@@ -47,8 +47,7 @@ TEST(SiteManagerFrame, EnterOnASiteConnectsTheFrameToIt) {
     list.AddCategory(u"시험");
     list.AddSite(u"시험", u"로컬 서버");
     SiteFolder::write(list, u"시험", u"로컬 서버", u"ADDRESS", u"127.0.0.1");
-    SiteFolder::write(list, u"시험", u"로컬 서버", u"PORT",
-                      toU16(QString::number(server.port())));
+    SiteFolder::write(list, u"시험", u"로컬 서버", u"PORT", toU16(QString::number(server.port())));
     SiteFolder::write(list, u"시험", u"로컬 서버", u"REMOTEPATH", u"/pub");
     SiteFolder::write(list, u"시험", u"로컬 서버", u"ANONYMOUS", u"1");
     ASSERT_TRUE(list.SaveSites());

@@ -14,7 +14,9 @@
 namespace velkaro::test {
 namespace {
 
-QString screenshotDir() { return qEnvironmentVariable("VELKARO_SCREENSHOT_DIR"); }
+QString screenshotDir() {
+  return qEnvironmentVariable("VELKARO_SCREENSHOT_DIR");
+}
 
 void save(QWidget& widget, const QString& name) {
   QApplication::processEvents();
@@ -40,9 +42,8 @@ TEST(SiteManagerRender, KoreanCategoriesAndSitesWithOneSiteShown) {
   }
   folder.settings.siteFolderIndex = 3;  // 회사
   folder.settings.siteDataIndex = 0;
-  SiteManagerDialog dialog(folder.settings, nullptr, [](QWidget*, const QString&) {
-    return QString();
-  });
+  SiteManagerDialog dialog(folder.settings, nullptr,
+                           [](QWidget*, const QString&) { return QString(); });
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   save(dialog, QStringLiteral("site_manager.png"));

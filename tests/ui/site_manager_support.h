@@ -84,7 +84,9 @@ inline QLineEdit* openEditor(QAbstractItemView* view) {
   return nullptr;
 }
 
-inline bool editing(QAbstractItemView* view) { return openEditor(view) != nullptr; }
+inline bool editing(QAbstractItemView* view) {
+  return openEditor(view) != nullptr;
+}
 
 // Types a new label into the in-place editor the view has open.
 inline void typeIntoEditor(QAbstractItemView* view, const QString& text,

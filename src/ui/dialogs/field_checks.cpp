@@ -26,8 +26,8 @@ std::optional<FieldProblem> checkLength(QLineEdit* field, int maxChars) {
 }
 
 void showFieldProblem(QWidget* parent, const FieldProblem& problem) {
-  QMessageBox box(QMessageBox::Warning, toQString(str::kAppTitle), problem.message,
-                  QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, toQString(str::kAppTitle), problem.message, QMessageBox::Ok,
+                  parent);
   box.setObjectName(QString::fromLatin1(kFieldProblemBoxName));
   box.exec();
   if (problem.field) {

@@ -62,7 +62,8 @@ void SettingsSheet::accept() {
 void runSettingsSheet(AppSettings& settings, QWidget* parent) {
   // On the heap under its parent: should the parent go while the sheet is
   // open, the sheet goes with it.
-  runModal(new SettingsSheet(settings, parent), [](SettingsSheet&) { return 0; }, 0);
+  runModal(
+      new SettingsSheet(settings, parent), [](SettingsSheet&) { return 0; }, 0);
 }
 
 }  // namespace velkaro

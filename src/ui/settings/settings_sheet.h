@@ -20,8 +20,7 @@ class SettingsSheet : public QDialog {
   Q_OBJECT
 
  public:
-  SettingsSheet(AppSettings& settings, QWidget* parent = nullptr,
-                FolderPicker picker = pickFolder);
+  SettingsSheet(AppSettings& settings, QWidget* parent = nullptr, FolderPicker picker = pickFolder);
 
   void accept() override;
 

@@ -98,10 +98,11 @@ SiteFieldsForm::SiteFieldsForm(FolderPicker picker, QString defaultFolder, QWidg
     password_->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
   });
   connect(browse_, &QPushButton::clicked, this, &SiteFieldsForm::browse);
-  const std::pair<QCheckBox*, std::u16string_view> flags[] = {
-      {anonymous_, site_xml::kAnonymous}, {relative_, site_xml::kRelative},
-      {noCache_, site_xml::kNoCache},     {passive_, site_xml::kPasvMode},
-      {utf8_, site_xml::kUtf8}};
+  const std::pair<QCheckBox*, std::u16string_view> flags[] = {{anonymous_, site_xml::kAnonymous},
+                                                              {relative_, site_xml::kRelative},
+                                                              {noCache_, site_xml::kNoCache},
+                                                              {passive_, site_xml::kPasvMode},
+                                                              {utf8_, site_xml::kUtf8}};
   for (const auto& [box, element] : flags) {
     connect(box, &QCheckBox::toggled, this, [this, element = element](bool on) {
       if (!showing_) emit fieldEdited(toQString(element), toQString(siteFlagText(on)));

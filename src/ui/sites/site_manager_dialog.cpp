@@ -42,8 +42,7 @@ SiteManagerDialog::SiteManagerDialog(AppSettings& settings, QWidget* parent, Fol
     : QDialog(parent), settings_(settings), sites_(settings.programFolder) {
   setObjectName(QStringLiteral("siteManager"));
   setWindowTitle(toQString(str::kSiteManagerTitle));
-  categoryModel_ =
-      new SiteNameListModel(categoryIcon(), toQString(str::kNameTakenCategory), this);
+  categoryModel_ = new SiteNameListModel(categoryIcon(), toQString(str::kNameTakenCategory), this);
   siteModel_ = new SiteNameListModel(QIcon::fromTheme(QStringLiteral("network-server")),
                                      toQString(str::kNameTakenSite), this);
   fields_ = new SiteFieldsForm(std::move(picker), toQString(settings.download), this);
@@ -67,14 +66,15 @@ SiteManagerDialog::SiteManagerDialog(AppSettings& settings, QWidget* parent, Fol
   connect(fields_, &SiteFieldsForm::fieldEdited, this, &SiteManagerDialog::writeField);
   for (SiteNameListModel* model : {categoryModel_, siteModel_}) {
     // After the editor has closed, not from inside its commit.
-    connect(model, &SiteNameListModel::renameRefused, this,
-            [this](const QString& message) {
-              QMessageBox box(QMessageBox::Warning, toQString(str::kSiteManagerTitle), message,
-                              QMessageBox::Ok, this);
-              box.setObjectName(QStringLiteral("renameRefused"));
-              box.exec();
-            },
-            Qt::QueuedConnection);
+    connect(
+        model, &SiteNameListModel::renameRefused, this,
+        [this](const QString& message) {
+          QMessageBox box(QMessageBox::Warning, toQString(str::kSiteManagerTitle), message,
+                          QMessageBox::Ok, this);
+          box.setObjectName(QStringLiteral("renameRefused"));
+          box.exec();
+        },
+        Qt::QueuedConnection);
   }
 
   treeMenu_ = new QMenu(this);
