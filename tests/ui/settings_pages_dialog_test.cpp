@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "fixtures/temp_dir.h"
 #include "modal_box_answer.h"
@@ -238,6 +239,34 @@ TEST_F(SettingsSheetTest, CancelAfterChangingBothPagesWritesNothing) {
   EXPECT_EQ(settings_.retry, 3);
   EXPECT_FALSE(settings_.bell);
   EXPECT_EQ(settings_.afterTransferAction, AfterTransferAction::None);
+}
+
+TEST_F(SettingsSheetTest, TabAndControlTabReachEveryControl) {
+  open();
+  std::set<QString> reached;
+  auto walk = [&] {
+    for (int i = 0; i < 16; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      reached.insert(focus->objectName());
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+  };
+  walk();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(find<QTabWidget>("settingsTabs")->currentIndex(), 1);
+  walk();
+  for (const char* name :
+       {"retryEdit", "retryTimeEdit", "emailEdit", "downloadEdit", "browseButton", "keepConnectBox",
+        "keepTimeEdit", "bellBox", "passiveBox", "asciiFileEdit", "okButton", "cancelButton"}) {
+    EXPECT_TRUE(reached.count(QString::fromLatin1(name))) << name;
+  }
+  // The radio group is one stop; the arrows choose within it.
+  EXPECT_TRUE(reached.count(QStringLiteral("afterNone")));
+  find<QRadioButton>("afterNone")->setFocus();
+  QTest::keyClick(find<QRadioButton>("afterNone"), Qt::Key_Down);
+  EXPECT_TRUE(find<QRadioButton>("afterDisconnect")->isChecked());
+  sheet_->reject();
 }
 
 }  // namespace

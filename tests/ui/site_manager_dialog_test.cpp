@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "modal_box_answer.h"
 #include "modal_test_support.h"
 #include "site_manager_support.h"
@@ -426,6 +428,29 @@ TEST_F(SiteManagerDialogTest, EnterOnASiteConnectsAndPutsItsValuesInTheSettings)
       answerModal(closingBox(), [&] { return chooseSite(folder_.settings, nullptr); });
   EXPECT_FALSE(closed);
   EXPECT_TRUE(folder_.settings.lastServer.empty());
+}
+
+TEST_F(SiteManagerDialogTest, TabReachesEveryControl) {
+  folder_.seed();
+  folder_.settings.siteFolderIndex = 1;
+  open();
+  std::set<QString> reached;
+  for (int i = 0; i < 40; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    reached.insert(focus->objectName());
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  for (const char* name : {"categoryTree",    "addCategoryButton", "deleteCategoryButton",
+                           "siteList",        "addSiteButton",     "deleteSiteButton",
+                           "addressEdit",     "userIdEdit",        "passwordEdit",
+                           "showPasswordBox", "portEdit",          "remotePathEdit",
+                           "localPathEdit",   "localPathButton",   "anonymousBox",
+                           "relativeBox",     "noCacheBox",        "passiveBox",
+                           "utf8Box",         "connectButton",     "closeButton"}) {
+    EXPECT_TRUE(reached.count(QString::fromLatin1(name))) << name;
+  }
+  dialog_->reject();
 }
 
 }  // namespace
