@@ -79,6 +79,13 @@ TEST_F(SiteManagerDialogTest, OpensAtTheRememberedSiteAndCloseWithoutChangesWrit
   selectRow(list_, 0);
   EXPECT_EQ(edit("addressEdit")->text(), QStringLiteral("dev.example.com"));
   EXPECT_EQ(edit("userIdEdit")->text(), QStringLiteral("kim"));
+  // A click below the last row deselects: the fields are cleared and off.
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {},
+                    QPoint(10, list_->viewport()->height() - 5));
+  EXPECT_EQ(currentRow(list_), -1);
+  EXPECT_FALSE(edit("addressEdit")->isEnabled());
+  EXPECT_TRUE(edit("addressEdit")->text().isEmpty());
+  selectRow(list_, 0);
   EXPECT_EQ(edit("passwordEdit")->text(), q(u"비밀1"));
   EXPECT_EQ(edit("portEdit")->text(), QStringLiteral("2121"));
   EXPECT_EQ(edit("remotePathEdit")->text(), QStringLiteral("/srv/www"));

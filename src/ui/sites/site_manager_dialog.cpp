@@ -148,7 +148,9 @@ QWidget* SiteManagerDialog::buildSiteColumn() {
   layout->addLayout(buttons);
   connect(add, &QPushButton::clicked, this, &SiteManagerDialog::addSite);
   connect(del, &QPushButton::clicked, this, &SiteManagerDialog::deleteSite);
-  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  // A click on the empty part of the list deselects without moving the
+  // current row: the fields follow the selection.
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &SiteManagerDialog::siteChanged);
   connect(list_, &QAbstractItemView::doubleClicked, this, &SiteManagerDialog::connectToSite);
   connect(list_, &QWidget::customContextMenuRequested, this,
@@ -212,12 +214,12 @@ void SiteManagerDialog::categoryChanged() {
 }
 
 void SiteManagerDialog::siteChanged() {
-  const QModelIndex current = list_->selectionModel()->currentIndex();
-  if (!current.isValid()) {
+  const int row = siteRow();
+  if (row < 0) {
     fields_->clear();
     return;
   }
-  if (auto site = sites_.ReadSite(categoryName(), siteModel_->nameAt(current.row()))) {
+  if (auto site = sites_.ReadSite(categoryName(), siteModel_->nameAt(row))) {
     fields_->load(*site);
   } else {
     fields_->clear();
@@ -279,13 +281,12 @@ void SiteManagerDialog::deleteSite() {
   if (row < 0 || !confirmDelete()) return;
   sites_.DeleteSite(categoryName(), siteModel_->nameAt(row));
   siteModel_->removeName(row);
-  fields_->clear();
   if (siteModel_->rowCount() > 0) {
     selectRow(list_, std::min(row, siteModel_->rowCount() - 1));
-    siteChanged();
   } else {
     list_->selectionModel()->clear();
   }
+  siteChanged();  // whether or not the selection itself changed
   list_->setFocus(Qt::OtherFocusReason);
 }
 
