@@ -1,6 +1,8 @@
 #include "ui/program_panes.h"
 
 #include "ui/main_frame.h"
+#include "ui/settings/settings_sheet.h"
+#include "ui/sites/site_manager_dialog.h"
 
 namespace velkaro {
 
@@ -8,7 +10,9 @@ void plugProgramPanes(CMainFrame& frame) {
   // One line per pane or window, each a view of the engine's models:
   //   frame.plugPane(CMainFrame::PaneSlot::..., new ...(frame, ...));
   // and the frame's dialogs through frame.setDialogs(...).
-  (void)frame;
+  AppSettings& settings = frame.settings();
+  frame.setDialogs({[&settings](QWidget* parent) { return chooseSite(settings, parent); },
+                    [&settings](QWidget* parent) { runSettingsSheet(settings, parent); }});
 }
 
 }  // namespace velkaro
