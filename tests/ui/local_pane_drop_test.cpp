@@ -61,6 +61,8 @@ TEST(LocalPaneDrop, FilesFromAFileManagerAreCopiedInAndFoldersAreSkipped) {
   fs::create_directories(source / "folder" / "x");
   LocalPaneRig rig(dir.path());
 
+  // A real drag finds the list's surface willing to take drops.
+  EXPECT_TRUE(rig.list()->viewport()->acceptDrops());
   const auto mime = fileDrag({source / "보고서.txt", source / "folder", source / "empty"});
   ASSERT_TRUE(dropOnList(rig, *mime));
   ASSERT_TRUE(waitUntil([&] { return rig.names().size() == 2; }));

@@ -2,6 +2,7 @@
 // by themselves, a burst of changes is read a bounded number of times, and a
 // folder that goes away hands over to the folder above it.
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 #include <atomic>
 #include <iostream>
@@ -41,6 +42,28 @@ TEST(LocalPaneWatcher, AFileMadeBehindThePanesBackShowsUpAndTheSelectionStays) {
   fs::remove(dir / "a.txt");
   ASSERT_TRUE(waitUntil([&] { return !rig.names().contains(QStringLiteral("a.txt")); }));
   EXPECT_EQ(rig.pane->selectedNames(), QStringList{QStringLiteral("m.txt")});
+}
+
+TEST(LocalPaneWatcher, ARenameBeingTypedIsNotEndedByAChangeAndTheChangeShowsAfterIt) {
+  TempDir dir;
+  writeSized(dir / "a.txt", 1);
+  LocalPaneRig rig(dir.path());
+  rig.select({QStringLiteral("a.txt")});
+  rig.pane->runCommand(cmd::kRename);
+  auto* editor = rig.list()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
+  editor->setText(QStringLiteral("renamed"));
+
+  writeSized(dir / "b.txt", 1);
+  // The change has been seen and is waiting for the edit to end.
+  ASSERT_TRUE(waitUntil([&] { return rig.pane->watcher().pending(); }));
+  QTest::qWait(LocalFolderWatcher::kSettleMs * 2);
+  EXPECT_TRUE(rig.list()->isEditing());
+  EXPECT_FALSE(rig.names().contains(QStringLiteral("b.txt")));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return rig.names().contains(QStringLiteral("b.txt")); }));
+  EXPECT_TRUE(rig.names().contains(QStringLiteral("renamed")));
 }
 
 TEST(LocalPaneWatcher, AFolderThatGoesAwayHandsOverToTheFolderAboveIt) {

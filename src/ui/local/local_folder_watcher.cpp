@@ -25,6 +25,10 @@ void LocalFolderWatcher::cancelPending() {
   settle_.stop();
 }
 
+void LocalFolderWatcher::askAgainLater() {
+  settle_.start(kSettleMs);
+}
+
 void LocalFolderWatcher::changed() {
   if (!settle_.isActive()) firstChange_.start();
   const qint64 waited = firstChange_.elapsed();

@@ -27,6 +27,9 @@ class LocalFolderWatcher : public QObject {
   const QString& folder() const { return folder_; }
   // Drops a pending change (the folder was just read anyway).
   void cancelPending();
+  // Says folderChanged again once another settling wait has passed (the
+  // pane could not re-read the folder just now).
+  void askAgainLater();
   bool pending() const { return settle_.isActive(); }
 
  signals:

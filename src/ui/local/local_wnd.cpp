@@ -231,6 +231,11 @@ void CLocalWnd::updateFolderBoxEntries() {
 }
 
 void CLocalWnd::watchedFolderChanged() {
+  // Re-reading would end a rename being typed; it waits until the edit is over.
+  if (list_->isEditing()) {
+    watcher_->askAgainLater();
+    return;
+  }
   // A folder that went away: the nearest folder above it that is still there.
   QString folder = currentFolder();
   while (!QFileInfo(folder).isDir()) {
