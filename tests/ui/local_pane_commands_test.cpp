@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "modal_test_support.h"
 #include "local_pane_test_support.h"
+#include "modal_test_support.h"
 #include "ui/frame/main_actions.h"
 #include "ui/main_status_bar.h"
 
@@ -20,8 +20,8 @@ namespace {
 // $XDG_DATA_HOME pointed somewhere for the length of a test.
 class DataHome {
  public:
-  explicit DataHome(const fs::path& path) : had_(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
-                                            old_(qgetenv("XDG_DATA_HOME")) {
+  explicit DataHome(const fs::path& path)
+      : had_(qEnvironmentVariableIsSet("XDG_DATA_HOME")), old_(qgetenv("XDG_DATA_HOME")) {
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(path.string()));
   }
   ~DataHome() {
@@ -80,7 +80,9 @@ TEST(LocalPaneCommands, RenameInPlaceWithF2AndARefusedClashThatKeepsBothFiles) {
   ASSERT_TRUE(waitUntil([&] { return fs::exists(dir / "새 이름.txt"); }));
   EXPECT_FALSE(fs::exists(dir / "old.txt"));
   EXPECT_EQ(readFileBytes(dir / "새 이름.txt"), "old");
-  ASSERT_TRUE(waitUntil([&] { return rig.pane->selectedNames() == QStringList{QString::fromUtf16(u"새 이름.txt")}; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return rig.pane->selectedNames() == QStringList{QString::fromUtf16(u"새 이름.txt")};
+  }));
 
   // A name that is taken: told so, and neither file changes.
   QString told;
@@ -114,7 +116,10 @@ TEST(LocalPaneCommands, DeleteAsksAndMovesTheSelectionToTheDesktopTrash) {
 
   // "취소" keeps everything.
   rig.select({QStringLiteral("a.txt")});
-  answerModal(clicking("noButton"), [&] { QTest::keyClick(rig.list(), Qt::Key_Delete); return 0; });
+  answerModal(clicking("noButton"), [&] {
+    QTest::keyClick(rig.list(), Qt::Key_Delete);
+    return 0;
+  });
   EXPECT_TRUE(fs::exists(dir / "a.txt"));
   // The window's keys work again once it is active after the question (the
   // offscreen platform does not hand the activation back by itself).
@@ -130,7 +135,10 @@ TEST(LocalPaneCommands, DeleteAsksAndMovesTheSelectionToTheDesktopTrash) {
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(u"삭제"));
         clickButton(dialog, "yesButton");
       },
-      [&] { QTest::keyClick(rig.list(), Qt::Key_Delete); return 0; });
+      [&] {
+        QTest::keyClick(rig.list(), Qt::Key_Delete);
+        return 0;
+      });
   EXPECT_EQ(question, QString::fromUtf16(u"선택한 항목을 삭제하겠습니까?"));
   EXPECT_FALSE(fs::exists(dir / "a.txt"));
   EXPECT_FALSE(fs::exists(dir / "folder"));
@@ -153,9 +161,15 @@ TEST(LocalPaneCommands, DeleteFolderTreeRemovesEverythingButWhatLinksPointTo) {
 
   rig.select({QStringLiteral("tree")});
   EXPECT_TRUE(rig.pane->commandEnabled(cmd::kDeleteFolderTree));
-  answerModal(clicking("noButton"), [&] { rig.pane->runCommand(cmd::kDeleteFolderTree); return 0; });
+  answerModal(clicking("noButton"), [&] {
+    rig.pane->runCommand(cmd::kDeleteFolderTree);
+    return 0;
+  });
   EXPECT_TRUE(fs::exists(dir / "tree" / "top.txt"));
-  answerModal(clicking("yesButton"), [&] { rig.pane->runCommand(cmd::kDeleteFolderTree); return 0; });
+  answerModal(clicking("yesButton"), [&] {
+    rig.pane->runCommand(cmd::kDeleteFolderTree);
+    return 0;
+  });
   EXPECT_FALSE(fs::exists(dir / "tree"));
   EXPECT_EQ(readFileBytes(outside / "precious.txt"), "p");
   EXPECT_TRUE(rig.names().isEmpty());
@@ -175,11 +189,13 @@ TEST(LocalPaneCommands, NewFolderIsMadeAndSelectedAndBadOrTakenNamesAreRefused) 
       clickButton(dialog, "okButton");
     };
   };
-  answerModal(typeName(QString::fromUtf16(u"새 폴더")), [&] { return rig.frame.runCommand(cmd::kNewFolder); });
+  answerModal(typeName(QString::fromUtf16(u"새 폴더")),
+              [&] { return rig.frame.runCommand(cmd::kNewFolder); });
   EXPECT_TRUE(fs::is_directory(dir / "새 폴더"));
   EXPECT_EQ(rig.pane->selectedNames(), QStringList{QString::fromUtf16(u"새 폴더")});
 
-  for (const QString& bad : {QStringLiteral("taken"), QStringLiteral("a/b"), QStringLiteral("..")}) {
+  for (const QString& bad :
+       {QStringLiteral("taken"), QStringLiteral("a/b"), QStringLiteral("..")}) {
     QString told;
     ModalAnswers answers({typeName(bad), [&](QDialog& dialog) {
                             told = messageText(dialog);
@@ -277,16 +293,21 @@ TEST(LocalPaneCommands, EveryCommandIsOfferedOnTheKeyboardWithTheRightEnabling) 
     menu->close();
   });
   QTest::keyClick(rig.list(), Qt::Key_F10, Qt::ShiftModifier);
-  const QStringList expected = {
-      QString::fromUtf16(u"업로드"),         QString::fromUtf16(u"업로드 예약"),
-      QString::fromUtf16(u"열기"),           QString::fromUtf16(u"메모장으로 열기"),
-      QString::fromUtf16(u"이름 바꾸기..."), QString::fromUtf16(u"삭제..."),
-      QString::fromUtf16(u"선택된 폴더 삭제"), QString::fromUtf16(u"새 폴더..."),
-      QString::fromUtf16(u"전체 선택"),      QString::fromUtf16(u"탐색기로 열기"),
-      QString::fromUtf16(u"새로 고침")};
+  const QStringList expected = {QString::fromUtf16(u"업로드"),
+                                QString::fromUtf16(u"업로드 예약"),
+                                QString::fromUtf16(u"열기"),
+                                QString::fromUtf16(u"메모장으로 열기"),
+                                QString::fromUtf16(u"이름 바꾸기..."),
+                                QString::fromUtf16(u"삭제..."),
+                                QString::fromUtf16(u"선택된 폴더 삭제"),
+                                QString::fromUtf16(u"새 폴더..."),
+                                QString::fromUtf16(u"전체 선택"),
+                                QString::fromUtf16(u"탐색기로 열기"),
+                                QString::fromUtf16(u"새로 고침")};
   EXPECT_EQ(offered, expected);
   // Not connected: no upload now; a file: no folder tree to delete.
-  EXPECT_EQ(enabled, (QList<bool>{false, true, true, true, true, true, false, true, true, true, true}));
+  EXPECT_EQ(enabled,
+            (QList<bool>{false, true, true, true, true, true, false, true, true, true, true}));
 
   // A menu item is a key press away: the menu's own Down and Enter.
   QTimer::singleShot(100, [&] {

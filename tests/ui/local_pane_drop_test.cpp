@@ -43,7 +43,8 @@ std::unique_ptr<QMimeData> fileDrag(const std::vector<fs::path>& paths) {
 bool dropOnList(LocalPaneRig& rig, const QMimeData& mime) {
   QWidget* area = rig.list()->viewport();
   const QPointF at(area->width() / 2.0, area->height() / 2.0);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                        Qt::NoModifier);
   QApplication::sendEvent(area, &enter);
   if (!enter.isAccepted()) return false;
   QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -84,8 +85,9 @@ TEST(LocalPaneDrop, AFileOfTheSameNameIsReplacedOnlyWhenTheUserSaysSo) {
   LocalPaneRig rig(dir.path());
   const auto mime = fileDrag({source / "same.txt"});
 
-  for (const auto& [button, expected] : {std::pair{"noButton", "old"}, std::pair{"cancelButton", "old"},
-                                         std::pair{"yesButton", "new"}}) {
+  for (const auto& [button, expected] :
+       {std::pair{"noButton", "old"}, std::pair{"cancelButton", "old"},
+        std::pair{"yesButton", "new"}}) {
     QString asked;
     answerModal(
         [&, name = button](QDialog& dialog) {
@@ -96,7 +98,8 @@ TEST(LocalPaneDrop, AFileOfTheSameNameIsReplacedOnlyWhenTheUserSaysSo) {
         [&] {
           // The copy runs once the drop has returned; its question is modal.
           dropOnList(rig, *mime);
-          return waitUntil([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); }, 5000);
+          return waitUntil([&] { return !asked.isEmpty() && !QApplication::activeModalWidget(); },
+                           5000);
         });
     EXPECT_EQ(asked, QString::fromUtf16(u"같은 이름의 파일이 이미 있습니다. 덮어쓰겠습니까?"));
     EXPECT_EQ(readFileBytes(dir / "same.txt"), expected) << button;
@@ -142,7 +145,8 @@ TEST(LocalPaneDrop, TheOwnRowsAndForeignDataAreRefused) {
   writeFileBytes(dir / "a.txt", "a");
   LocalPaneRig rig(dir.path());
   rig.select({QStringLiteral("a.txt")});
-  std::unique_ptr<QMimeData> own(rig.list()->model()->mimeData(rig.list()->selectionModel()->selectedIndexes()));
+  std::unique_ptr<QMimeData> own(
+      rig.list()->model()->mimeData(rig.list()->selectionModel()->selectedIndexes()));
   ASSERT_NE(own, nullptr);
   EXPECT_FALSE(dropOnList(rig, *own));
   QMimeData text;
@@ -168,7 +172,7 @@ TEST(LocalPaneDrop, RowsDraggedOutCarryFileAddressesAndTheirPaths) {
   std::unique_ptr<QMimeData> mime(items->mimeData(rig.list()->selectionModel()->selectedIndexes()));
   ASSERT_NE(mime, nullptr);
   EXPECT_EQ(mime->urls(), (QList<QUrl>{QUrl::fromLocalFile(qpath(dir / "폴더")),
-                                        QUrl::fromLocalFile(qpath(dir / "a b.txt"))}));
+                                       QUrl::fromLocalFile(qpath(dir / "a b.txt"))}));
   EXPECT_TRUE(mime->hasFormat(QStringLiteral("text/uri-list")));
   EXPECT_EQ(QString::fromUtf8(mime->data(QString::fromLatin1(kLocalRowsMimeType))),
             qpath(dir / "폴더") + QLatin1Char('\n') + qpath(dir / "a b.txt"));

@@ -84,7 +84,8 @@ TEST(LocalPaneNavigation, OpeningRowsHandsFilesToTheDesktopAndStopsAtTheFirstFol
 
   rig.select({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
   QTest::keyClick(rig.list(), Qt::Key_Return);
-  EXPECT_EQ(rig.desktop.files, (QStringList{root + QStringLiteral("/a.txt"), root + QStringLiteral("/b.txt")}));
+  EXPECT_EQ(rig.desktop.files,
+            (QStringList{root + QStringLiteral("/a.txt"), root + QStringLiteral("/b.txt")}));
   EXPECT_EQ(rig.pane->currentFolder(), root);
 
   // Rows in list order: the folder comes first and is shown, no file opens.
@@ -125,8 +126,9 @@ TEST(LocalPaneNavigation, FolderBoxOffersPlacesAndShownFoldersAndTakesTypedPaths
   EXPECT_TRUE(entries.contains(QDir::homePath()));
   EXPECT_TRUE(entries.contains(QStringLiteral("/")));
   EXPECT_FALSE(entries.contains(QStringLiteral("/proc")));
-  for (const QString& shown : {root, root + QStringLiteral("/Beta"), root + QStringLiteral("/Beta/deep"),
-                               root + QStringLiteral("/alpha")}) {
+  for (const QString& shown :
+       {root, root + QStringLiteral("/Beta"), root + QStringLiteral("/Beta/deep"),
+        root + QStringLiteral("/alpha")}) {
     EXPECT_TRUE(entries.contains(shown)) << shown.toStdString();
   }
   // The box's order: alphabetical, letter case ignored.
@@ -157,8 +159,8 @@ TEST(LocalPaneNavigation, PlacesAreHomeRootAndMediaButNoPseudoFileSystems) {
   };
   EXPECT_EQ(userMountPoints(volumes, QStringLiteral("/home/kim")),
             (QStringList{QStringLiteral("/home/kim"), QStringLiteral("/"),
-                         QStringLiteral("/media/kim/USB"), QString::fromUtf16(u"/run/media/kim/사진"),
-                         QStringLiteral("/mnt/data")}));
+                         QStringLiteral("/media/kim/USB"),
+                         QString::fromUtf16(u"/run/media/kim/사진"), QStringLiteral("/mnt/data")}));
 }
 
 TEST(LocalPaneNavigation, ParentStepsAndTypedPaths) {
@@ -168,7 +170,7 @@ TEST(LocalPaneNavigation, ParentStepsAndTypedPaths) {
     const char* parent;
     const char* child;
   } cases[] = {
-      {"/", false, "", ""},         {"/a", true, "/", "a"},     {"/a/b", true, "/a", "b"},
+      {"/", false, "", ""},       {"/a", true, "/", "a"},      {"/a/b", true, "/a", "b"},
       {"/a/b/", true, "/a", "b"}, {"//a//b", true, "/a", "b"}, {"", false, "", ""},
   };
   for (const Case& c : cases) {
@@ -179,11 +181,13 @@ TEST(LocalPaneNavigation, ParentStepsAndTypedPaths) {
       EXPECT_EQ(step->child, QString::fromLatin1(c.child)) << c.folder;
     }
   }
-  EXPECT_EQ(typedFolderPath(QStringLiteral("x//y/"), QStringLiteral("/base")), QStringLiteral("/base/x/y"));
+  EXPECT_EQ(typedFolderPath(QStringLiteral("x//y/"), QStringLiteral("/base")),
+            QStringLiteral("/base/x/y"));
   EXPECT_EQ(typedFolderPath(QStringLiteral("~/문서"), QStringLiteral("/base")),
             QDir::homePath() + QString::fromUtf16(u"/문서"));
   EXPECT_EQ(typedFolderPath(QStringLiteral("  "), QStringLiteral("/base")), QString());
-  for (const char* bad : {"", ".", "..", "a/b"}) EXPECT_FALSE(isPlainEntryName(QString::fromLatin1(bad))) << bad;
+  for (const char* bad : {"", ".", "..", "a/b"})
+    EXPECT_FALSE(isPlainEntryName(QString::fromLatin1(bad))) << bad;
   EXPECT_TRUE(isPlainEntryName(QStringLiteral(".config")));
 }
 

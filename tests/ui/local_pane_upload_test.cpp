@@ -52,10 +52,13 @@ TEST(LocalPaneUpload, UploadAsksQueuesTheSelectionAndRunsTheQueue) {
       [&] { return rig.frame.runCommand(cmd::kUpload); });
   EXPECT_EQ(asked, QString::fromUtf16(u"선택된 항목을 업로드 하겠습니까?"));
   const fs::path served = server.rootPath();
-  ASSERT_TRUE(waitUntil([&] {
-    return rig.frame.engine().queue().empty() && !rig.frame.connection().busy() &&
-           fs::exists(served / "folder" / "inner.txt");
-  }, 60000)) << server.diagnostics();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return rig.frame.engine().queue().empty() && !rig.frame.connection().busy() &&
+               fs::exists(served / "folder" / "inner.txt");
+      },
+      60000))
+      << server.diagnostics();
   EXPECT_EQ(readFileBytes(served / "data.bin"), readFileBytes(dir / "data.bin"));
   EXPECT_EQ(readFileBytes(served / "folder" / "inner.txt"), std::string(1234, 'i'));
   ASSERT_TRUE(fs::exists(served / "empty.txt"));
@@ -68,10 +71,13 @@ TEST(LocalPaneUpload, UploadAsksQueuesTheSelectionAndRunsTheQueue) {
   rig.list()->clearSelection();
   ASSERT_TRUE(rig.pane->commandEnabled(cmd::kUpload));
   answerModal(clicking("yesButton"), [&] { return rig.frame.runCommand(cmd::kUpload); });
-  ASSERT_TRUE(waitUntil([&] {
-    return rig.frame.engine().queue().empty() && !rig.frame.connection().busy() &&
-           fs::exists(served / "later.txt");
-  }, 60000)) << server.diagnostics();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return rig.frame.engine().queue().empty() && !rig.frame.connection().busy() &&
+               fs::exists(served / "later.txt");
+      },
+      60000))
+      << server.diagnostics();
   EXPECT_EQ(readFileBytes(served / "later.txt"), std::string(77, 'l'));
 }
 

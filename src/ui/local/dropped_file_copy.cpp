@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 #include "res/strings_local.h"
 #include "ui/local/local_file_ops.h"

@@ -15,8 +15,8 @@ namespace velkaro {
 
 struct DroppedCopyResult {
   int copied = 0;
-  int skipped = 0;      // folders, files the user kept, the file itself
-  QStringList failed;   // sources that could not be copied
+  int skipped = 0;     // folders, files the user kept, the file itself
+  QStringList failed;  // sources that could not be copied
   bool cancelled = false;
 };
 

@@ -14,8 +14,8 @@ QString textEditorEntry() {
   const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
   if (query.isEmpty()) return {};
   QProcess process;
-  process.start(query, {QStringLiteral("query"), QStringLiteral("default"),
-                        QStringLiteral("text/plain")});
+  process.start(query,
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
   if (!process.waitForFinished(3000)) {
     process.kill();
     process.waitForFinished(1000);
@@ -35,8 +35,7 @@ bool QtLocalDesktop::openFile(const QString& path) {
 bool QtLocalDesktop::openInTextEditor(const QString& path) {
   const QString launcher = QStandardPaths::findExecutable(QStringLiteral("gtk-launch"));
   const QString entry = textEditorEntry();
-  if (!launcher.isEmpty() && !entry.isEmpty() &&
-      QProcess::startDetached(launcher, {entry, path})) {
+  if (!launcher.isEmpty() && !entry.isEmpty() && QProcess::startDetached(launcher, {entry, path})) {
     return true;
   }
   // No way to name the text editor: the file's own default application.

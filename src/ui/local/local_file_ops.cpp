@@ -38,7 +38,7 @@ EntryEditResult renameLocalEntry(const QString& folder, const QString& oldName,
   // refuses to, and the check gives the user the reason.
   if (localEntryExists(target)) return EntryEditResult::NameInUse;
   return QDir().rename(joined(folder, oldName), target) ? EntryEditResult::Done
-                                                         : EntryEditResult::Failed;
+                                                        : EntryEditResult::Failed;
 }
 
 EntryEditResult makeLocalFolder(const QString& folder, const QString& name) {

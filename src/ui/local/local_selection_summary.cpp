@@ -43,8 +43,8 @@ QString localSelectionSummary(const LocalFolderModel& model, const QList<int>& s
       if (index >= 0 && index < model.rowCount()) counts.add(rows[static_cast<std::size_t>(index)]);
     }
   }
-  const QString pattern = toQString(selectedRows.isEmpty() ? str::kLocalSummaryAll
-                                                           : str::kLocalSummarySelected);
+  const QString pattern =
+      toQString(selectedRows.isEmpty() ? str::kLocalSummaryAll : str::kLocalSummarySelected);
   return pattern.arg(counts.folders).arg(counts.files).arg(toQString(formatSizeText(counts.bytes)));
 }
 

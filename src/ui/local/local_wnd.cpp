@@ -194,8 +194,8 @@ void CLocalWnd::folderRequested(const QString& text) {
 }
 
 void CLocalWnd::browse() {
-  const QString chosen = QFileDialog::getExistingDirectory(
-      this, toQString(str::kLocalBrowseTitle), currentFolder());
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, toQString(str::kLocalBrowseTitle), currentFolder());
   if (!chosen.isEmpty()) showFolder(chosen);
 }
 
@@ -271,7 +271,8 @@ void CLocalWnd::refreshKeepingSelection() {
 void CLocalWnd::selectNames(const QStringList& names, const QString& current) {
   QHash<QString, int> rowOf;
   const auto& rows = model_.rows();
-  for (std::size_t i = 0; i < rows.size(); ++i) rowOf.insert(toQString(rows[i].name), static_cast<int>(i));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rowOf.insert(toQString(rows[i].name), static_cast<int>(i));
   QItemSelection selection;
   const int lastColumn = items_->columnCount() - 1;
   for (const QString& name : names) {
@@ -294,8 +295,7 @@ void CLocalWnd::selectNames(const QStringList& names, const QString& current) {
 void CLocalWnd::showFocusMark() {
   const bool active = frame_.router().activePane() == this;
   QPalette colours = focusBar_->palette();
-  colours.setColor(QPalette::Window,
-                   active ? kFocusedColour : palette().color(QPalette::Button));
+  colours.setColor(QPalette::Window, active ? kFocusedColour : palette().color(QPalette::Button));
   focusBar_->setPalette(colours);
 }
 

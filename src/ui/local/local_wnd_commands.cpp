@@ -30,10 +30,11 @@ namespace velkaro {
 
 namespace {
 
-constexpr int kPaneCommands[] = {cmd::kUpload,     cmd::kUploadQueue, cmd::kOpen,
-                                 cmd::kOpenWithEditor, cmd::kRename,   cmd::kDelete,
-                                 cmd::kNewFolder,  cmd::kSelectAll,   cmd::kOpenFolderInFileManager,
-                                 cmd::kRefresh,    cmd::kDeleteFolderTree};
+constexpr int kPaneCommands[] = {
+    cmd::kUpload,         cmd::kUploadQueue,     cmd::kOpen,
+    cmd::kOpenWithEditor, cmd::kRename,          cmd::kDelete,
+    cmd::kNewFolder,      cmd::kSelectAll,       cmd::kOpenFolderInFileManager,
+    cmd::kRefresh,        cmd::kDeleteFolderTree};
 
 // A question with buttons of the program's own words; true for the first.
 bool ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
@@ -142,8 +143,10 @@ void CLocalWnd::buildActions() {
   };
   openAction_ = make(cmd::kOpen, str::kLocalItemOpen, "document-open");
   uploadQueueAction_ = make(cmd::kUploadQueue, str::kLocalItemUploadQueue, "list-add");
-  editorAction_ = make(cmd::kOpenWithEditor, str::kLocalItemOpenWithEditor, "accessories-text-editor");
-  openFolderAction_ = make(cmd::kOpenFolderInFileManager, str::kLocalItemOpenFolder, "system-file-manager");
+  editorAction_ =
+      make(cmd::kOpenWithEditor, str::kLocalItemOpenWithEditor, "accessories-text-editor");
+  openFolderAction_ =
+      make(cmd::kOpenFolderInFileManager, str::kLocalItemOpenFolder, "system-file-manager");
   deleteTreeAction_ = make(cmd::kDeleteFolderTree, str::kLocalItemDeleteTree, "user-trash-full");
 }
 
@@ -296,12 +299,13 @@ void CLocalWnd::selectAll() {
 }
 
 void CLocalWnd::tell(const QString& text, const QStringList& details) {
-  auto* box = new QMessageBox(QMessageBox::Warning, toQString(str::kAppTitle), text,
-                              QMessageBox::Ok, this);
+  auto* box =
+      new QMessageBox(QMessageBox::Warning, toQString(str::kAppTitle), text, QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("localMessage"));
   box->setTextFormat(Qt::PlainText);
   box->setInformativeText(details.join(QLatin1Char('\n')));
-  runModal(box, [](QMessageBox&) { return true; }, false);
+  runModal(
+      box, [](QMessageBox&) { return true; }, false);
 }
 
 // --- Uploads ---------------------------------------------------------------------------

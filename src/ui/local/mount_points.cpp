@@ -11,9 +11,9 @@ namespace {
 
 bool isPseudoFileSystem(const QString& type) {
   static const std::array<const char*, 26> kPseudo = {
-      "proc",     "sysfs",    "devtmpfs",  "devpts",     "tmpfs",      "cgroup",  "cgroup2",
-      "securityfs", "debugfs", "tracefs",  "configfs",   "fusectl",    "mqueue",  "hugetlbfs",
-      "pstore",   "bpf",      "autofs",    "binfmt_misc", "nsfs",      "ramfs",   "efivarfs",
+      "proc",       "sysfs",   "devtmpfs", "devpts",      "tmpfs",          "cgroup", "cgroup2",
+      "securityfs", "debugfs", "tracefs",  "configfs",    "fusectl",        "mqueue", "hugetlbfs",
+      "pstore",     "bpf",     "autofs",   "binfmt_misc", "nsfs",           "ramfs",  "efivarfs",
       "rpc_pipefs", "overlay", "squashfs", "fuse.portal", "fuse.gvfsd-fuse"};
   for (const char* pseudo : kPseudo) {
     if (type == QLatin1String(pseudo)) return true;
@@ -23,8 +23,8 @@ bool isPseudoFileSystem(const QString& type) {
 
 // Where desktops mount removable media and where people mount other disks.
 bool isMediaMount(const QString& root) {
-  return root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")) ||
-         root.startsWith(QLatin1String("/mnt/"));
+  return root.startsWith(QLatin1String("/media/")) ||
+         root.startsWith(QLatin1String("/run/media/")) || root.startsWith(QLatin1String("/mnt/"));
 }
 
 }  // namespace

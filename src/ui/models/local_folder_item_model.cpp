@@ -73,10 +73,10 @@ QVariant LocalFolderItemModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::EditRole:
       return index.column() == static_cast<int>(LocalColumn::Name) ? toQString(row.name)
-                                                                    : QVariant();
+                                                                   : QVariant();
     case Qt::DecorationRole:
       return index.column() == static_cast<int>(LocalColumn::Name) ? QVariant(icon(row))
-                                                                    : QVariant();
+                                                                   : QVariant();
     case Qt::TextAlignmentRole:
       return index.column() == static_cast<int>(LocalColumn::Size)
                  ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -128,7 +128,8 @@ QMimeData* LocalFolderItemModel::mimeData(const QModelIndexList& indexes) const 
   QList<QUrl> urls;
   QStringList paths;
   for (int row : rows) {
-    const QString path = toQString(model_.fullPath(model_.rows()[static_cast<std::size_t>(row)].name));
+    const QString path =
+        toQString(model_.fullPath(model_.rows()[static_cast<std::size_t>(row)].name));
     paths.push_back(path);
     urls.push_back(QUrl::fromLocalFile(path));
   }
