@@ -7,6 +7,8 @@
 //   local_burst_<n>_longest_stall   ms   (target: under 100 ms)
 //   local_burst_<n>_rereads         count
 //   local_burst_<n>_write_time      ms
+//   local_reread_<n>_model          ms   (one re-read of the folder by the model)
+//   local_reread_<n>_pane           ms   (the same through the pane, selection kept)
 //
 // Usage: local_burst_bench [runs]
 #include <QApplication>
@@ -51,6 +53,8 @@ struct Run {
   qint64 longestStall = 0;
   int rereads = 0;
   qint64 writeMs = 0;
+  qint64 rereadMs = 0;
+  qint64 paneRereadMs = 0;
 };
 
 Run burst(int files) {
@@ -99,6 +103,15 @@ Run burst(int files) {
   beat.stop();
   run.longestStall = std::max(longest, clock.elapsed() - last);
   run.rereads = counter.rereads;
+  // One re-read of the full folder by itself, and with the view's reset.
+  QElapsedTimer reread;
+  reread.start();
+  frame.engine().localModel().refresh();
+  run.rereadMs = reread.elapsed();
+  reread.restart();
+  pane->refreshKeepingSelection();
+  QApplication::processEvents();
+  run.paneRereadMs = reread.elapsed();
   return run;
 }
 
@@ -117,19 +130,25 @@ int main(int argc, char** argv) {
   velkaro::useDesktopIconTheme();
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   for (int files : {10000, 50000}) {
-    std::vector<qint64> stalls, writes;
+    std::vector<qint64> stalls, writes, modelRereads, paneRereads;
     std::vector<int> rereads;
     for (int i = 0; i < runs; ++i) {
       const velkaro::bench::Run run = velkaro::bench::burst(files);
       stalls.push_back(run.longestStall);
       writes.push_back(run.writeMs);
       rereads.push_back(run.rereads);
+      modelRereads.push_back(run.rereadMs);
+      paneRereads.push_back(run.paneRereadMs);
     }
     std::printf("local_burst_%d_longest_stall %lld ms\n", files,
                 static_cast<long long>(velkaro::bench::median(stalls)));
     std::printf("local_burst_%d_rereads %d count\n", files, velkaro::bench::median(rereads));
     std::printf("local_burst_%d_write_time %lld ms\n", files,
                 static_cast<long long>(velkaro::bench::median(writes)));
+    std::printf("local_reread_%d_model %lld ms\n", files,
+                static_cast<long long>(velkaro::bench::median(modelRereads)));
+    std::printf("local_reread_%d_pane %lld ms\n", files,
+                static_cast<long long>(velkaro::bench::median(paneRereads)));
   }
   return 0;
 }
