@@ -224,3 +224,30 @@ TEST(LocalPaneNavigation, ColumnWidthsAndSortAreKeptUnderLocalList) {
 
 }  // namespace
 }  // namespace velkaro::test
+
+namespace velkaro::test {
+namespace {
+
+TEST(LocalPaneNavigation, AViewOnScreenLetsGoOfTheRowsWhenTheModelEnds) {
+  // The window ends its engine before its child widgets; a view still on
+  // screen then must not read the rows of a model that is gone.
+  TempDir dir;
+  writeSized(dir / "a.txt", 1);
+  auto model = std::make_unique<LocalFolderModel>();
+  ASSERT_TRUE(model->showFolder(fromUtf8(dir.str())));
+  SortableListView view;
+  LocalFolderItemModel items(*model, &view);
+  view.setModel(&items);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.selectAll();
+  ASSERT_EQ(items.rowCount(), 1);
+  model.reset();
+  EXPECT_EQ(items.rowCount(), 0);
+  view.resize(300, 200);
+  view.grab();  // lays out and paints without reaching the model
+  EXPECT_EQ(items.mimeData({items.index(0, 0)}), nullptr);
+}
+
+}  // namespace
+}  // namespace velkaro::test
