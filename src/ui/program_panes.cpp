@@ -1,5 +1,6 @@
 #include "ui/program_panes.h"
 
+#include "ui/local/local_wnd.h"
 #include "ui/main_frame.h"
 #include "ui/settings/settings_sheet.h"
 #include "ui/sites/site_manager_dialog.h"
@@ -13,6 +14,7 @@ void plugProgramPanes(CMainFrame& frame) {
   AppSettings& settings = frame.settings();
   frame.setDialogs({[&settings](QWidget* parent) { return chooseSite(settings, parent); },
                     [&settings](QWidget* parent) { runSettingsSheet(settings, parent); }});
+  frame.plugPane(CMainFrame::PaneSlot::Local, new CLocalWnd(frame));
 }
 
 }  // namespace velkaro

@@ -206,5 +206,17 @@ TEST(LocalFolderModel, ReadsFoldersFirstAndRefusesWhatIsNoFolder) {
   EXPECT_EQ(joinLocalPath(u"/", u"x"), u"/x");
 }
 
+TEST(LocalFolderModel, FolderHistoryKeepsFoldersThatDifferOnlyInLetterCase) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "Foto");
+  std::filesystem::create_directory(dir / "foto");
+  LocalFolderModel model;
+  const std::u16string root = fromUtf8(dir.str());
+  ASSERT_TRUE(model.showFolder(root + u"/foto"));
+  ASSERT_TRUE(model.showFolder(root + u"/Foto"));
+  ASSERT_TRUE(model.showFolder(root + u"/foto"));
+  EXPECT_EQ(model.folderHistory(), (std::vector<std::u16string>{root + u"/foto", root + u"/Foto"}));
+}
+
 }  // namespace
 }  // namespace velkaro::test

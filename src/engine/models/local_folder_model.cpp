@@ -32,6 +32,10 @@ std::int64_t toUnixSeconds(fs::file_time_type time) {
 
 }  // namespace
 
+LocalFolderModel::~LocalFolderModel() {
+  notify({LocalModelChange::Kind::Closing, {}}, false);
+}
+
 std::uint64_t LocalRow::sizeValue() const {
   return readSizeText(sizeText);
 }
@@ -149,8 +153,10 @@ void LocalFolderModel::setSort(LocalColumn column, bool ascending) {
 }
 
 void LocalFolderModel::addToHistory(const std::u16string& folder) {
+  // Names are case-sensitive here: "/data/Foto" and "/data/foto" are two
+  // folders, and each keeps its entry.
   for (const std::u16string& seen : folderHistory_) {
-    if (seen.size() == folder.size() && compareTextIgnoringCase(seen, folder) == 0) return;
+    if (seen == folder) return;
   }
   auto at = std::upper_bound(folderHistory_.begin(), folderHistory_.end(), folder,
                              [](const std::u16string& a, const std::u16string& b) {

@@ -35,6 +35,7 @@ struct LocalModelChange {
     RowsReset,      // the rows were read again
     Reordered,      // the same rows in a new order: row i moves to newIndexOf[i]
     FolderHistory,  // the folder box's list changed
+    Closing,        // the model is being destroyed: no listener may use it any more
   };
   Kind kind = Kind::RowsReset;
   std::vector<int> newIndexOf;  // Reordered only, in both announcements
@@ -52,6 +53,8 @@ class LocalModelListener {
 class LocalFolderModel {
  public:
   LocalFolderModel() = default;
+  // Announces Closing, so that views still on screen let go of the rows.
+  ~LocalFolderModel();
   LocalFolderModel(const LocalFolderModel&) = delete;
   LocalFolderModel& operator=(const LocalFolderModel&) = delete;
 
@@ -76,7 +79,8 @@ class LocalFolderModel {
   bool sortAscending() const { return sortAscending_; }
   void setSort(LocalColumn column, bool ascending);
 
-  // The folder box's list: every folder shown, sorted, letter case ignored.
+  // The folder box's list: every folder shown once (names compared exactly),
+  // sorted with letter case ignored.
   const std::vector<std::u16string>& folderHistory() const { return folderHistory_; }
 
   // The listener is called until the returned subscription ends.

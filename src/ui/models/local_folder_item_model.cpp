@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <set>
 
 #include "res/strings_ui.h"
 #include "ui/qt_text.h"
@@ -15,6 +20,11 @@ QStringList localHeadings() {
           toQString(str::kColumnType)};
 }
 
+const QString& folderTypeName() {
+  static const QString kFolder = QStringLiteral("inode/directory");
+  return kFolder;
+}
+
 }  // namespace
 
 LocalFolderItemModel::LocalFolderItemModel(LocalFolderModel& model, QObject* parent)
@@ -23,16 +33,32 @@ LocalFolderItemModel::LocalFolderItemModel(LocalFolderModel& model, QObject* par
       subscription_(model.subscribe(*this)) {}
 
 int LocalFolderItemModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : model_.rowCount();
+  return parent.isValid() || modelGone_ ? 0 : model_.rowCount();
 }
 
 QString LocalFolderItemModel::typeName(const LocalRow& row) const {
-  if (row.isFolder) return mimeTypes_.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+  if (row.isFolder) return mimeTypes_.mimeTypeForName(folderTypeName()).comment();
   return mimeTypes_.mimeTypeForFile(toQString(row.name), QMimeDatabase::MatchExtension).comment();
 }
 
+QIcon LocalFolderItemModel::icon(const LocalRow& row) const {
+  const QMimeType type =
+      row.isFolder ? mimeTypes_.mimeTypeForName(folderTypeName())
+                   : mimeTypes_.mimeTypeForFile(toQString(row.name), QMimeDatabase::MatchExtension);
+  auto cached = iconsByType_.constFind(type.name());
+  if (cached != iconsByType_.constEnd()) return *cached;
+  QIcon found = QIcon::fromTheme(type.iconName());
+  if (found.isNull()) found = QIcon::fromTheme(type.genericIconName());
+  if (found.isNull()) {
+    found = QIcon::fromTheme(row.isFolder ? QStringLiteral("folder")
+                                          : QStringLiteral("text-x-generic"));
+  }
+  iconsByType_.insert(type.name(), found);
+  return found;
+}
+
 QVariant LocalFolderItemModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  if (modelGone_ || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   const LocalRow& row = model_.rows()[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
@@ -45,6 +71,12 @@ QVariant LocalFolderItemModel::data(const QModelIndex& index, int role) const {
         case LocalColumn::Type: return typeName(row);
       }
       return {};
+    case Qt::EditRole:
+      return index.column() == static_cast<int>(LocalColumn::Name) ? toQString(row.name)
+                                                                   : QVariant();
+    case Qt::DecorationRole:
+      return index.column() == static_cast<int>(LocalColumn::Name) ? QVariant(icon(row))
+                                                                   : QVariant();
     case Qt::TextAlignmentRole:
       return index.column() == static_cast<int>(LocalColumn::Size)
                  ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -54,9 +86,61 @@ QVariant LocalFolderItemModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+Qt::ItemFlags LocalFolderItemModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = RowTableModel::flags(index);
+  if (!index.isValid()) return flags;
+  flags |= Qt::ItemIsDragEnabled;
+  if (index.column() == static_cast<int>(LocalColumn::Name)) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool LocalFolderItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
+      index.column() != static_cast<int>(LocalColumn::Name) || !renameHandler_) {
+    return false;
+  }
+  // The rename re-reads the folder, which must not happen while the view is
+  // still inside its edit; it runs as soon as the edit has ended.
+  const int row = index.row();
+  const QString newName = value.toString();
+  QTimer::singleShot(0, this, [this, row, newName] {
+    if (renameHandler_ && !modelGone_ && row < model_.rowCount()) renameHandler_(row, newName);
+  });
+  return false;
+}
+
 void LocalFolderItemModel::sort(int column, Qt::SortOrder order) {
-  if (column < 0 || column >= columnCount()) return;
+  if (modelGone_ || column < 0 || column >= columnCount()) return;
   model_.setSort(static_cast<LocalColumn>(column), order == Qt::AscendingOrder);
+}
+
+QStringList LocalFolderItemModel::mimeTypes() const {
+  return {QStringLiteral("text/uri-list"), QString::fromLatin1(kLocalRowsMimeType)};
+}
+
+QMimeData* LocalFolderItemModel::mimeData(const QModelIndexList& indexes) const {
+  if (modelGone_) return nullptr;
+  std::set<int> rows;
+  for (const QModelIndex& index : indexes) {
+    if (checkIndex(index, CheckIndexOption::IndexIsValid)) rows.insert(index.row());
+  }
+  if (rows.empty()) return nullptr;
+  QList<QUrl> urls;
+  QStringList paths;
+  for (int row : rows) {
+    const QString path =
+        toQString(model_.fullPath(model_.rows()[static_cast<std::size_t>(row)].name));
+    paths.push_back(path);
+    urls.push_back(QUrl::fromLocalFile(path));
+  }
+  auto* mime = new QMimeData;
+  mime->setUrls(urls);
+  mime->setData(QString::fromLatin1(kLocalRowsMimeType), paths.join(QLatin1Char('\n')).toUtf8());
+  return mime;
+}
+
+Qt::DropActions LocalFolderItemModel::supportedDragActions() const {
+  return Qt::CopyAction | Qt::MoveAction;
 }
 
 void LocalFolderItemModel::localModelAboutToChange(const LocalModelChange& change) {
@@ -65,6 +149,13 @@ void LocalFolderItemModel::localModelAboutToChange(const LocalModelChange& chang
 }
 
 void LocalFolderItemModel::localModelChanged(const LocalModelChange& change) {
+  if (change.kind == LocalModelChange::Kind::Closing) {
+    beginResetModel();
+    modelGone_ = true;
+    subscription_.reset();
+    endResetModel();
+    return;
+  }
   if (change.kind == LocalModelChange::Kind::RowsReset) endResetModel();
   if (change.kind == LocalModelChange::Kind::Reordered) endReorder(change.newIndexOf);
 }

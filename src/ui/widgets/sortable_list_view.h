@@ -59,6 +59,8 @@ class SortableListView : public QTreeView {
 
   // The selected rows, ascending.
   QList<int> selectedRows() const;
+  // A name is being edited in place.
+  bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
  signals:
   void sortRequested(int column, Qt::SortOrder order);
