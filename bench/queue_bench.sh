@@ -4,9 +4,11 @@
 # downloaded and then uploaded. velkaro-cli runs them as a queue file through
 # run-queue (the program's own queue run, one file item per file); lftp runs
 # "mirror" and "mirror -R" over the same folders. Both use passive mode and
-# one connection. Prints `name value unit` lines: the median of the runs of
-# each contender, and the ratio velkaro-cli / lftp (above 1: velkaro-cli is
-# faster).
+# one connection. Everything runs twice: on the machine as it is, then with
+# one core kept busy by a CPU-bound process pinned to it (started and stopped
+# here). Prints `name value unit` lines: the median of the runs of each
+# contender, the ratio velkaro-cli / lftp (above 1: velkaro-cli is faster),
+# and velkaro-cli's hand-offs between its worker and UI threads per file.
 #
 # Usage: bench/queue_bench.sh [runs] [path/to/velkaro-cli]
 # (QUEUE_BENCH_FOLDERS and QUEUE_BENCH_FILES shrink the tree for a quick try.)
@@ -131,59 +133,94 @@ check_same() {
   if [ "$n" -ne "$total" ]; then echo "$2 holds $n files, not $total" >&2; exit 1; fi
 }
 
-declare -a v_down v_up l_down l_up
-for run in $(seq 1 "$runs"); do
-  # velkaro-cli download
-  fresh_down
-  cp "$work/download.que" "$work/run.que"
-  t0=$(now)
-  "$cli" "$url" run-queue --exists overwrite "$work/run.que" >"$work/cli.out" 2>"$work/cli.err" ||
-    { echo "velkaro-cli download failed:" >&2; cat "$work/cli.out" "$work/cli.err" >&2; exit 1; }
-  t1=$(now)
-  check_same "$served/tree" "$work/down"
-  v_down+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
+# Hand-offs between the engine's worker and its UI thread per file, from the
+# counters velkaro-cli prints with VELKARO_HANDOFF_STATS=1: "calls" waited for
+# the UI thread, "posts" did not.
+export VELKARO_HANDOFF_STATS=1
+handoffs() { # kind(calls|posts) file
+  local n; n=$(sed -n "s/^hand-offs: \([0-9]*\) calls, \([0-9]*\) posts$/\1 \2/p" "$2" | tail -n 1)
+  [ -n "$n" ] || { echo "no hand-off counts in $2" >&2; exit 1; }
+  set -- "$1" $n
+  if [ "$1" = calls ]; then python3 -c "print('%.2f' % ($2 / $total))"; else python3 -c "print('%.2f' % ($3 / $total))"; fi
+}
 
-  # lftp download
-  fresh_down
-  t0=$(now)
-  lftp -c "$lftp_open; mirror --no-perms $served/tree $work/down" >"$work/lftp.out" 2>&1 ||
-    { echo "lftp download failed:" >&2; cat "$work/lftp.out" >&2; exit 1; }
-  t1=$(now)
-  check_same "$served/tree" "$work/down"
-  l_down+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
+busy_pid=
+stop_busy() { if [ -n "$busy_pid" ]; then kill "$busy_pid" 2>/dev/null || true; wait "$busy_pid" 2>/dev/null || true; busy_pid=; fi; }
+trap 'stop_busy; cleanup' EXIT
 
-  # velkaro-cli upload
-  fresh_up
-  cp "$work/upload.que" "$work/run.que"
-  t0=$(now)
-  "$cli" "$url" run-queue --exists overwrite "$work/run.que" >"$work/cli.out" 2>"$work/cli.err" ||
-    { echo "velkaro-cli upload failed:" >&2; cat "$work/cli.out" "$work/cli.err" >&2; exit 1; }
-  t1=$(now)
-  check_same "$work/source" "$served/up"
-  v_up+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
+# One round of runs, contenders alternating; prints the figures with the
+# given suffix ("" idle, "_one_core_busy").
+measure() {
+  local suffix=$1
+  local -a v_down=() v_up=() l_down=() l_up=()
+  local down_calls= down_posts= up_calls= up_posts=
+  for run in $(seq 1 "$runs"); do
+    # velkaro-cli download
+    fresh_down
+    cp "$work/download.que" "$work/run.que"
+    t0=$(now)
+    "$cli" "$url" run-queue --exists overwrite "$work/run.que" >"$work/cli.out" 2>"$work/cli.err" ||
+      { echo "velkaro-cli download failed:" >&2; cat "$work/cli.out" "$work/cli.err" >&2; exit 1; }
+    t1=$(now)
+    check_same "$served/tree" "$work/down"
+    v_down+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
+    down_calls=$(handoffs calls "$work/cli.err"); down_posts=$(handoffs posts "$work/cli.err")
 
-  # lftp upload
-  fresh_up
-  t0=$(now)
-  lftp -c "$lftp_open; mirror -R --no-perms $work/source $served/up" >"$work/lftp.out" 2>&1 ||
-    { echo "lftp upload failed:" >&2; cat "$work/lftp.out" >&2; exit 1; }
-  t1=$(now)
-  check_same "$work/source" "$served/up"
-  l_up+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
+    # lftp download
+    fresh_down
+    t0=$(now)
+    lftp -c "$lftp_open; mirror --no-perms $served/tree $work/down" >"$work/lftp.out" 2>&1 ||
+      { echo "lftp download failed:" >&2; cat "$work/lftp.out" >&2; exit 1; }
+    t1=$(now)
+    check_same "$served/tree" "$work/down"
+    l_down+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
 
-  echo "run $run: velkaro-cli ${v_down[-1]}/${v_up[-1]}, lftp ${l_down[-1]}/${l_up[-1]} files/s (download/upload)" >&2
-done
+    # velkaro-cli upload
+    fresh_up
+    cp "$work/upload.que" "$work/run.que"
+    t0=$(now)
+    "$cli" "$url" run-queue --exists overwrite "$work/run.que" >"$work/cli.out" 2>"$work/cli.err" ||
+      { echo "velkaro-cli upload failed:" >&2; cat "$work/cli.out" "$work/cli.err" >&2; exit 1; }
+    t1=$(now)
+    check_same "$work/source" "$served/up"
+    v_up+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
+    up_calls=$(handoffs calls "$work/cli.err"); up_posts=$(handoffs posts "$work/cli.err")
 
-vd=$(median "${v_down[@]}")
-ld=$(median "${l_down[@]}")
-vu=$(median "${v_up[@]}")
-lu=$(median "${l_up[@]}")
+    # lftp upload
+    fresh_up
+    t0=$(now)
+    lftp -c "$lftp_open; mirror -R --no-perms $work/source $served/up" >"$work/lftp.out" 2>&1 ||
+      { echo "lftp upload failed:" >&2; cat "$work/lftp.out" >&2; exit 1; }
+    t1=$(now)
+    check_same "$work/source" "$served/up"
+    l_up+=("$(rate "$(python3 -c "print($t1 - $t0)")")")
+
+    echo "run $run$suffix: velkaro-cli ${v_down[-1]}/${v_up[-1]}, lftp ${l_down[-1]}/${l_up[-1]} files/s (download/upload)" >&2
+  done
+
+  local vd ld vu lu
+  vd=$(median "${v_down[@]}")
+  ld=$(median "${l_down[@]}")
+  vu=$(median "${v_up[@]}")
+  lu=$(median "${l_up[@]}")
+  echo "velkaro_cli_download$suffix $vd files/s"
+  echo "lftp_mirror_download$suffix $ld files/s"
+  echo "download_ratio_velkaro_to_lftp$suffix $(python3 -c "print('%.2f' % ($vd / $ld))") x"
+  echo "velkaro_cli_upload$suffix $vu files/s"
+  echo "lftp_mirror_upload$suffix $lu files/s"
+  echo "upload_ratio_velkaro_to_lftp$suffix $(python3 -c "print('%.2f' % ($vu / $lu))") x"
+  echo "download_waiting_handoffs_per_file$suffix $down_calls calls"
+  echo "download_posted_handoffs_per_file$suffix $down_posts posts"
+  echo "upload_waiting_handoffs_per_file$suffix $up_calls calls"
+  echo "upload_posted_handoffs_per_file$suffix $up_posts posts"
+}
+
 echo "queue_files $total files"
 echo "queue_file_size $file_size bytes"
 echo "queue_runs $runs runs"
-echo "velkaro_cli_download $vd files/s"
-echo "lftp_mirror_download $ld files/s"
-echo "download_ratio_velkaro_to_lftp $(python3 -c "print('%.2f' % ($vd / $ld))") x"
-echo "velkaro_cli_upload $vu files/s"
-echo "lftp_mirror_upload $lu files/s"
-echo "upload_ratio_velkaro_to_lftp $(python3 -c "print('%.2f' % ($vu / $lu))") x"
+measure ""
+# One core kept busy by a CPU-bound process pinned to it.
+taskset -c 0 sh -c 'while :; do :; done' &
+busy_pid=$!
+measure "_one_core_busy"
+stop_busy

@@ -1,5 +1,8 @@
 #include "cli/cli_session.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -110,8 +113,15 @@ void CliSession::close() {
   if (session.running() && !session.busy() && session.connected()) {
     run(SessionJobKind::Quit, {}, {}, kQuitLimitSeconds);
   }
-  // The UI thread goes first so that a job still waiting in a UI call is let
-  // go; then the worker stops.
+  // The log's last lines are delivered while the UI thread still takes them.
+  // Then the UI thread goes first so that a job still waiting in a UI call is
+  // let go; then the worker stops.
+  engine_.log().flush();
+  if (std::getenv("VELKARO_HANDOFF_STATS")) {
+    std::fprintf(stderr, "hand-offs: %llu calls, %llu posts\n",
+                 static_cast<unsigned long long>(ui_.crossThreadCalls()),
+                 static_cast<unsigned long long>(ui_.posts()));
+  }
   ui_.shutdown();
   engine_.shutdown();
 }

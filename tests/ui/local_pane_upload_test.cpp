@@ -14,9 +14,17 @@ bool connectTo(CMainFrame& frame, const VsftpdServer& server) {
   frame.settings().lastServer = u"127.0.0.1";
   frame.settings().lastPort = server.port();
   frame.settings().lastRemote = fromUtf8(server.remoteRoot());
+  // Connected and idle is not enough: between the jobs of the log-on chain
+  // the session is idle too. The start folder's listing ends the chain.
+  bool listed = false;
+  const QMetaObject::Connection watch =
+      QObject::connect(&frame, &CMainFrame::listingEnded, [&listed] { listed = true; });
   frame.runCommand(cmd::kConnect);
-  return waitUntil([&] { return frame.connection().connected() && !frame.connection().busy(); },
-                   60000);
+  const bool ready = waitUntil(
+      [&] { return listed && frame.connection().connected() && !frame.connection().busy(); },
+      60000);
+  QObject::disconnect(watch);
+  return ready;
 }
 
 TEST(LocalPaneUpload, UploadAsksQueuesTheSelectionAndRunsTheQueue) {

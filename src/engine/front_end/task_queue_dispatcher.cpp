@@ -40,6 +40,7 @@ bool TaskQueueDispatcher::call(const std::function<void()>& fn) {
   }
   std::unique_lock lock(mutex_);
   if (stopping_) return false;
+  ++crossThreadCalls_;
   auto result = std::make_shared<CallResult>();
   tasks_.push_back(Task{fn, result});
   queued_ = tasks_.size();
@@ -60,6 +61,7 @@ bool TaskQueueDispatcher::call(const std::function<void()>& fn) {
 void TaskQueueDispatcher::post(std::function<void()> fn) {
   std::lock_guard lock(mutex_);
   if (stopping_) return;
+  ++posts_;
   tasks_.push_back(Task{std::move(fn), nullptr});
   queued_ = tasks_.size();
   wake_.notify_all();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <thread>
 
 #include "engine/front_end/ui_dispatcher.h"
@@ -34,6 +35,10 @@ class TaskQueueDispatcher : public UiDispatcher {
   bool onUiThread() const override { return std::this_thread::get_id() == thread_.get_id(); }
   // Functions queued and not yet started (for tests and diagnostics).
   std::size_t queuedCount() const { return queued_.load(); }
+  // Hand-offs so far: calls from other threads (each waits for this thread)
+  // and posts (for benchmarks: what a run costs in trips between threads).
+  std::uint64_t crossThreadCalls() const { return crossThreadCalls_.load(); }
+  std::uint64_t posts() const { return posts_.load(); }
 
  private:
   // For call(): 0 queued, 1 done, -1 dropped unrun, plus what fn threw. The
@@ -56,6 +61,8 @@ class TaskQueueDispatcher : public UiDispatcher {
   bool stopping_ = false;
   bool busy_ = false;
   std::atomic<std::size_t> queued_{0};  // tasks_.size(), readable without the lock
+  std::atomic<std::uint64_t> crossThreadCalls_{0};
+  std::atomic<std::uint64_t> posts_{0};
   std::thread thread_;
 };
 

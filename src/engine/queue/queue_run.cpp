@@ -98,7 +98,7 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
   // Where the file goes: the item's folder (the local pane follows it), or
   // the folder the local pane shows. Local names are compared exactly: on
   // this system "Down" and "down" are two folders.
-  std::u16string localFolder = panes.localFolder();
+  std::u16string localFolder = paneFolders_.local;
   if (!item.destinationFolder.empty()) {
     if (item.destinationFolder != localFolder) {
       panes.goToLocalFolder(item.destinationFolder);
@@ -120,7 +120,7 @@ QueueRun::Next QueueRun::downloadFile(const PendingTransfer& item) {
     markFailed(item.id);
     return Next::Item;
   }
-  if (remoteFolder != panes.remoteFolder() && !panes.enterRemoteFolder(remoteFolder)) {
+  if (remoteFolder != paneFolders_.remote && !panes.enterRemoteFolder(remoteFolder)) {
     ++state.downloadFailures;
     markFailed(item.id);
     return Next::EndRun;
@@ -183,7 +183,7 @@ QueueRun::Next QueueRun::uploadFile(const PendingTransfer& item) {
   SessionLog& log = session_.log();
   QueueRunPanes& panes = links_.panes;
 
-  const std::u16string current = panes.remoteFolder();
+  const std::u16string& current = paneFolders_.remote;
   const std::u16string remoteFolder =
       item.destinationFolder.empty() ? current : item.destinationFolder;
   // Compared exactly: on a server that tells "Up" from "up", a bare name
@@ -380,6 +380,8 @@ int QueueRun::take(bool finishCurrent, PendingTransfer& item) {
   int kind = -1;
   session_.ui().call([&] {
     kind = finishCurrent ? links_.queue.FinishCurrent(&item) : links_.queue.TakeFirstPending(&item);
+    // The panes answer at once here: this is the UI thread.
+    if (kind != -1) paneFolders_ = {links_.panes.localFolder(), links_.panes.remoteFolder()};
   });
   return kind;
 }
@@ -406,14 +408,14 @@ std::u16string QueueRun::askRename(const std::u16string& path) {
   return edited;
 }
 
+// The status bar need not be waited for: its updates are posted, and run in
+// order with everything else the worker asks of the UI thread.
 void QueueRun::beginTransfer() {
-  if (TransferStatus* status = links_.status)
-    session_.ui().call([status] { status->beginTransfer(); });
+  if (TransferStatus* status = links_.status) session_.ui().post([status] { status->beginTransfer(); });
 }
 
 void QueueRun::endTransfer() {
-  if (TransferStatus* status = links_.status)
-    session_.ui().call([status] { status->endTransfer(); });
+  if (TransferStatus* status = links_.status) session_.ui().post([status] { status->endTransfer(); });
 }
 
 bool QueueRun::connectionLost(int result) {

@@ -60,7 +60,8 @@ class QueueRun {
   void afterTransferAction();
 
   // Queue access on the UI thread. take() returns -1 when nothing is left or
-  // the UI is gone.
+  // the UI is gone. The panes' folders come along in the same trip
+  // (paneFolders_), so that a file costs one wait for the UI thread.
   int take(bool finishCurrent, PendingTransfer& item);
   // Marks the item "Error" if it is still the queue's current item (a folder
   // expansion may already have moved on to the next one).
@@ -92,6 +93,12 @@ class QueueRun {
 
   std::u16string startLocal_;
   std::u16string startRemote_;
+  // The local and remote panes' folders when the current item was taken.
+  struct PaneFolders {
+    std::u16string local;
+    std::u16string remote;
+  };
+  PaneFolders paneFolders_;
   // The last file-exists answers, per direction; "전부" keeps them.
   FileExistsAnswer downloadAnswer_{FileExistsChoice::Overwrite, false};
   FileExistsAnswer uploadAnswer_{FileExistsChoice::Overwrite, false};

@@ -54,7 +54,9 @@ void ModelQueueRunPanes::refreshLocal() {
 }
 
 void ModelQueueRunPanes::dropCachedFolder(std::u16string_view path) {
-  ui_.call([&] { remote_.dropCachedFolder(path, false); });
+  // Not waited for: whatever reads the cache later comes after it in the
+  // dispatcher's order.
+  ui_.post([this, folder = std::u16string(path)] { remote_.dropCachedFolder(folder, false); });
 }
 
 bool ModelQueueRunPanes::expandDownloadFolder() {

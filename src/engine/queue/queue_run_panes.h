@@ -4,9 +4,11 @@
 // folder expansions. The program implements it over the remote and local
 // folder models and the remote operations; tests may use a fake.
 //
-// Every method is called on the session worker. Implementations reach the
-// UI-owned models through UiDispatcher::call and run network commands on the
-// calling (worker) thread.
+// Every method is called on the session worker, the folder getters also on
+// the UI thread inside a call the worker made (they then answer at once).
+// Implementations reach the UI-owned models through UiDispatcher::call (or
+// post, where nothing is waited for) and run network commands on the calling
+// (worker) thread.
 #include <optional>
 #include <string>
 #include <string_view>

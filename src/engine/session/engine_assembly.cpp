@@ -39,6 +39,10 @@ bool EngineAssembly::start(SessionJobHooks hooks) {
 
 void EngineAssembly::shutdown() {
   session_.reset();
+  // What the worker posted and the UI thread has not run yet refers to the
+  // pieces; let it run before they go. (A dispatcher already shut down has
+  // dropped it, and on the UI thread nothing else is running.)
+  frontEnd_.ui.call([] {});
 }
 
 }  // namespace velkaro
