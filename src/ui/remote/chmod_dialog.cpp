@@ -54,8 +54,8 @@ ChmodDialog::ChmodDialog(std::u16string_view attributes, QWidget* parent)
       const int i = g * 3 + c;
       auto* box = new QCheckBox(this);
       box->setObjectName(QStringLiteral("check%1").arg(kIds[static_cast<std::size_t>(i)]));
-      box->setChecked((mode & kValues[static_cast<std::size_t>(i)]) ==
-                      kValues[static_cast<std::size_t>(i)]);
+      const auto at = static_cast<std::size_t>(i);
+      box->setChecked(at + 1 < attributes.size() && attributes[at + 1] == kLetters[at]);
       box->setAccessibleName(toQString(groups[g]) + QLatin1Char(' ') + toQString(heads[c]));
       connect(box, &QCheckBox::toggled, this, [this, i](bool on) { boxToggled(i, on); });
       boxes_[static_cast<std::size_t>(i)] = box;

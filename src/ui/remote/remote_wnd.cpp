@@ -46,6 +46,14 @@ CRemoteWnd::CRemoteWnd(CMainFrame& frame, QWidget* parent)
   connectList();
   subscription_ = model_.subscribe(*this);
 
+  // Widths and order are written a moment after the user changed them.
+  saveTimer_.setSingleShot(true);
+  saveTimer_.setInterval(300);
+  connect(&saveTimer_, &QTimer::timeout, this, &CRemoteWnd::saveListSettings);
+  connect(list_->header(), &QHeaderView::sectionResized, &saveTimer_,
+          qOverload<>(&QTimer::start));
+  connect(list_, &SortableListView::sortRequested, &saveTimer_, qOverload<>(&QTimer::start));
+
   summaryTimer_.setSingleShot(true);
   summaryTimer_.setInterval(100);
   connect(&summaryTimer_, &QTimer::timeout, this, &CRemoteWnd::showSummary);
@@ -71,11 +79,19 @@ CRemoteWnd::CRemoteWnd(CMainFrame& frame, QWidget* parent)
   }
 }
 
-CRemoteWnd::~CRemoteWnd() {
+// The window's parts (the engine, the settings) are gone by the time its
+// child widgets are destroyed, so nothing here may reach them: the list's
+// settings were written when they changed.
+CRemoteWnd::~CRemoteWnd() = default;
+
+void CRemoteWnd::saveListSettings() {
   const std::string ini = iniPath();
-  if (ini.empty()) return;
-  list_->saveSettings(ini, kListKey);
-  saveSearchWords(ini, searchWords_);
+  if (!ini.empty()) list_->saveSettings(ini, kListKey);
+}
+
+void CRemoteWnd::saveSearchHistory() {
+  const std::string ini = iniPath();
+  if (!ini.empty()) saveSearchWords(ini, searchWords_);
 }
 
 std::string CRemoteWnd::iniPath() const {
@@ -96,6 +112,9 @@ void CRemoteWnd::buildControls() {
   pathBox_->setObjectName(QStringLiteral("pathBox"));
   pathBox_->setEditable(true);
   pathBox_->setInsertPolicy(QComboBox::NoInsert);
+  // No inline completion: "/pub/" typed must stay "/pub/", not become a
+  // longer folder seen before.
+  pathBox_->setCompleter(nullptr);
   pathBox_->setMaxVisibleItems(10);
   pathBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(pathBox_->lineEdit(), &QLineEdit::returnPressed, this, &CRemoteWnd::goToTypedPath);

@@ -37,7 +37,6 @@ class CRemoteWnd : public QWidget, public PaneCommands, private RemoteModelListe
 
  public:
   explicit CRemoteWnd(CMainFrame& frame, QWidget* parent = nullptr);
-  // Saves the list's widths and order and the remembered search words.
   ~CRemoteWnd() override;
 
   // PaneCommands
@@ -75,6 +74,8 @@ class CRemoteWnd : public QWidget, public PaneCommands, private RemoteModelListe
   void mirrorSelectionFromModel();
   void selectionFromView();
   void showPathBox();
+  void saveListSettings();
+  void saveSearchHistory();
 
   bool connected() const;
   bool busy() const;
@@ -113,6 +114,7 @@ class CRemoteWnd : public QWidget, public PaneCommands, private RemoteModelListe
   RemoteFolderItemModel* items_ = nullptr;
   std::unique_ptr<RemoteRowIcons> icons_;
   QTimer summaryTimer_;
+  QTimer saveTimer_;
   Subscription subscription_;
   bool mirroring_ = false;  // the view's selection is being set from the model
   int lastRawCommand_ = -1;

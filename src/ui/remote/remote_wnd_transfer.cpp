@@ -119,6 +119,7 @@ void CRemoteWnd::search() {
       Answer{});
   if (!answer.ok) return;
   pushSearchWord(searchWords_, toU16(answer.word));
+  saveSearchHistory();
   // An empty word would match nothing and only clear the results.
   if (answer.word.isEmpty() || !connected() || busy()) return;
   frame_.engine().searchResults().clear();
