@@ -66,6 +66,7 @@ TEST(RemotePaneRender, ConnectedWithKoreanNamesASelectionAndASearchMatch) {
   RemoteWindow w;
   w.frame.resize(1100, 650);
   ASSERT_TRUE(w.connect(server.port(), u"/pub", true));
+  w.frame.setPaneSizes({70, 330, 300});
   w.model().setSearchWord(u"notes");
   w.pane->runCommand(cmd::kRefresh);
   ASSERT_TRUE(waitFor([&] { return w.idle() && w.rowOf(u"자료실") >= 0; }));
@@ -92,6 +93,7 @@ TEST(RemotePaneRender, ConnectedToACp949Server) {
   RemoteWindow w;
   w.frame.resize(1100, 650);
   ASSERT_TRUE(w.connect(server.port(), u"/pub", false));
+  w.frame.setPaneSizes({70, 330, 300});
   ASSERT_GE(w.rowOf(u"한글 폴더"), 0) << "CP949 names read back";
   w.click(w.rowOf(u"설명서.hwp"));
   QApplication::processEvents();

@@ -16,6 +16,8 @@ QIcon firstThemeIcon(const QStringList& names) {
   return {};
 }
 
+// A small arrow on a white square in the lower right corner, drawn here so
+// that it reads at list size whatever the icon theme has.
 QIcon withLinkEmblem(const QIcon& base) {
   constexpr int kSize = 16;
   QPixmap pixmap = base.pixmap(kSize, kSize);
@@ -23,21 +25,15 @@ QIcon withLinkEmblem(const QIcon& base) {
     pixmap = QPixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
   }
-  const QIcon emblem = firstThemeIcon({QStringLiteral("emblem-symbolic-link"),
-                                       QStringLiteral("inode-symlink")});
   QPainter painter(&pixmap);
-  if (!emblem.isNull()) {
-    painter.drawPixmap(kSize / 2, kSize / 2, emblem.pixmap(kSize / 2, kSize / 2));
-  } else {
-    // A small arrow in the corner, as file managers mark links.
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1.5));
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(8.5, 8.5, 7, 7));
-    painter.drawLine(QPointF(10, 14), QPointF(14, 10));
-    painter.drawLine(QPointF(11, 10), QPointF(14, 10));
-    painter.drawLine(QPointF(14, 10), QPointF(14, 13));
-  }
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  painter.drawRect(QRectF(7.5, 7.5, 8, 8));
+  painter.setPen(QPen(Qt::black, 1.5));
+  painter.drawLine(QPointF(9.5, 13.5), QPointF(13.5, 9.5));
+  painter.drawLine(QPointF(10.5, 9.5), QPointF(13.5, 9.5));
+  painter.drawLine(QPointF(13.5, 9.5), QPointF(13.5, 12.5));
   painter.end();
   return QIcon(pixmap);
 }

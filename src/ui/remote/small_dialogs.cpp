@@ -34,6 +34,7 @@ TransferConfirmDialog::TransferConfirmDialog(TransferDirection direction, QWidge
   layout->addLayout(messageRow(this, QStyle::SP_MessageBoxQuestion, toQString(text),
                                QStringLiteral("message")));
   layout->addLayout(acceptRejectRow(this, toQString(str::kYes), toQString(str::kNo)));
+  setMinimumWidth(300);
 }
 
 }  // namespace velkaro
