@@ -208,6 +208,24 @@ TEST_F(RemotePaneEdit, ContextMenusOfferTheirItemsAndCtrlASelectsEveryRow) {
   EXPECT_EQ(emptyNames, (QStringList{"cmd32785", "cmd32786", "cmd32787", "cmd32788", "cmd32806",
                                      "cmd32789"}));
 
+  // Shift+F10 opens the menu from the keyboard, so that its items without a
+  // key of their own (다운로드 예약, 폴더 캐시 지우기) are reachable; Down
+  // and Enter pick one.
+  auto cached = [&] {
+    std::vector<RemoteRow> rows;
+    return w.frame.engine().cache().LookupFolder(u"/pub", rows, w.model().types());
+  };
+  ASSERT_TRUE(cached()) << "the listing was cached";
+  w.key(Qt::Key_F10, Qt::ShiftModifier);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr) << "Shift+F10 opens the context menu";
+  EXPECT_EQ(popup->objectName(), QStringLiteral("remoteContextMenu"));
+  // The empty-selection menu: new folder, select all, search, raw command,
+  // clear folder cache (the fifth item).
+  for (int i = 0; i < 5; ++i) QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !cached(); })) << "the folder cache was cleared";
+
   // Ctrl+A selects every row, the first focused.
   w.key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(static_cast<int>(w.model().selectedRows().size()), w.model().rowCount());
