@@ -403,6 +403,8 @@ void CRemoteWnd::offerLinkAsFile(const std::u16string& path, const std::u16strin
 // --- Keys and the context menu -----------------------------------------------------------
 
 bool CRemoteWnd::eventFilter(QObject* watched, QEvent* event) {
+  // The list holds the pane's focus: receiving it recomputes the summary.
+  if (watched == list_ && event->type() == QEvent::FocusIn) showSummary();
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
