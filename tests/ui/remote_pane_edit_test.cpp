@@ -8,7 +8,12 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <QFile>
+
+#include <filesystem>
+
 #include "fixtures/scripted_ftp_server.h"
+#include "fixtures/temp_dir.h"
 #include "fixtures/virtual_tree.h"
 #include "modal_test_support.h"
 #include "remote_pane_test_support.h"
@@ -173,6 +178,27 @@ TEST_F(RemotePaneEdit, RawCommandListInAnyCaseListsOnceWithDashLa) {
         clickButton(dialog, "cancelButton");
       },
       [&] { return w.frame.runCommand(cmd::kRawCommand); });
+}
+
+TEST_F(RemotePaneEdit, RawCommandDbglistDumpsTheNextListing) {
+  TempDir programFolder;
+  w.frame.settings().programFolder = programFolder.str();
+  answerWhenUp(
+      [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("combo1002"))
+            ->setEditText(QStringLiteral("dbglist"));
+        clickButton(dialog, "okButton");
+      },
+      [&] { return w.frame.runCommand(cmd::kRawCommand); });
+  const std::filesystem::path dump = programFolder.path() / "DBGLIST.TXT";
+  ASSERT_TRUE(waitFor([&] { return w.idle() && std::filesystem::exists(dump); }))
+      << w.log().toStdString();
+  QFile file(QString::fromStdString(dump.string()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string text = file.readAll().toStdString();
+  EXPECT_NE(text.find("run.sh"), std::string::npos);
+  EXPECT_NE(text.find("notes.txt"), std::string::npos);
+  EXPECT_TRUE(tree.commandsLike("DBGLIST").empty()) << "never sent to the server";
 }
 
 TEST_F(RemotePaneEdit, SummaryCountsAllRowsOrTheSelectionAndFoldersAddNoBytes) {
