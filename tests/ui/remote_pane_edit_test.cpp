@@ -17,6 +17,7 @@
 #include "fixtures/virtual_tree.h"
 #include "modal_test_support.h"
 #include "remote_pane_test_support.h"
+#include "platform/codepage.h"
 #include "res/strings_remote_pane.h"
 #include "ui/main_status_bar.h"
 
@@ -146,6 +147,43 @@ TEST_F(RemotePaneEdit, NewFolderAndDeleteWithTheirDialogs) {
               [&] { return w.frame.runCommand(cmd::kDeleteFolderTree); });
   ASSERT_TRUE(waitFor([&] { return w.idle() && w.rowOf(u"docs") < 0; }));
   EXPECT_FALSE(tree.exists("/pub/docs"));
+}
+
+TEST_F(RemotePaneEdit, MoveDialogOffersTheFoldersSeenAndMovesTheSelection) {
+  w.doubleClick(w.rowOf(u"docs"));
+  ASSERT_TRUE(w.showsFolder(u"/pub/docs"));
+  w.pane->goUp();
+  ASSERT_TRUE(w.showsFolder(u"/pub"));
+  select(u"notes.txt");
+  answerWhenUp(
+      [](QDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("combo1002"));
+        ASSERT_NE(combo, nullptr);
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+        EXPECT_TRUE(entries.contains(QStringLiteral("/pub/docs")));
+        EXPECT_EQ(combo->currentText(), QStringLiteral("/pub")) << "the shown folder preselected";
+        combo->setCurrentIndex(static_cast<int>(entries.indexOf(QStringLiteral("/pub/docs"))));
+        clickButton(dialog, "okButton");
+      },
+      [&] { return w.frame.runCommand(cmd::kMove); });
+  ASSERT_TRUE(waitFor([&] { return w.idle() && tree.exists("/pub/docs/notes.txt"); }))
+      << w.log().toStdString();
+  EXPECT_FALSE(tree.exists("/pub/notes.txt"));
+}
+
+TEST_F(RemotePaneEdit, DownloadAsksThenQueuesTheSelectionAndStartsTheQueue) {
+  TempDir local;
+  w.frame.engine().localModel().showFolder(fromUtf8(local.str()));
+  select(u"notes.txt");
+  answerWhenUp(clicking("cancelButton"), [&] { return w.frame.runCommand(cmd::kDownload); });
+  EXPECT_TRUE(w.frame.engine().queue().empty());
+  answerWhenUp(clicking("okButton"), [&] { return w.frame.runCommand(cmd::kDownload); });
+  // The queue run was started: the server was asked for the file (the
+  // scripted tree has no RETR, so the item stays behind marked failed).
+  ASSERT_TRUE(waitFor([&] { return w.idle() && !tree.commandsLike("RETR").empty(); }))
+      << w.log().toStdString();
+  EXPECT_EQ(tree.commandsLike("RETR").front(), "RETR /pub/notes.txt");
 }
 
 TEST_F(RemotePaneEdit, RawCommandListInAnyCaseListsOnceWithDashLa) {
