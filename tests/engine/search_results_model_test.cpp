@@ -42,12 +42,12 @@ TEST(SearchResultsModel, EachPairOnceAnnouncedAroundTheChange) {
   model.clear();
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_EQ(model.finishedCount(), 1);
-  EXPECT_EQ(recorder.seen, (std::vector<std::string>{
-                               "before 1 0 rows 0", "after 1 0 rows 1",  // a.txt /pub
-                               "before 1 1 rows 1", "after 1 1 rows 2",  // a.txt /pub/x
-                               "before 1 2 rows 2", "after 1 2 rows 3",  // A.txt /pub
-                               "after 2 -1 rows 3",                      // walk ended
-                               "before 0 -1 rows 3", "after 0 -1 rows 0"}));
+  EXPECT_EQ(recorder.seen,
+            (std::vector<std::string>{"before 1 0 rows 0", "after 1 0 rows 1",  // a.txt /pub
+                                      "before 1 1 rows 1", "after 1 1 rows 2",  // a.txt /pub/x
+                                      "before 1 2 rows 2", "after 1 2 rows 3",  // A.txt /pub
+                                      "after 2 -1 rows 3",                      // walk ended
+                                      "before 0 -1 rows 3", "after 0 -1 rows 0"}));
 }
 
 TEST(SearchResultsModel, TakesTheMatchesOfRowsShownDuringAWalkOnly) {

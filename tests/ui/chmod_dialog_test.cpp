@@ -14,10 +14,13 @@ TEST(ChmodDialog, ModeFromAttributeText) {
   const struct {
     std::u16string_view attributes;
     int mode;
-  } cases[] = {{u"-rwxr-x---", 750}, {u"drwxr-xr-x", 755}, {u"-rw-r--r--", 644},
+  } cases[] = {{u"-rwxr-x---", 750},
+               {u"drwxr-xr-x", 755},
+               {u"-rw-r--r--", 644},
                {u"-rwsr-xr-t", 654},  // s and t leave their bits clear
                {u"-rwx", 700},        // missing characters too
-               {u"", 0},           {u"lrwxrwxrwx", 777}};
+               {u"", 0},
+               {u"lrwxrwxrwx", 777}};
   for (const auto& c : cases) {
     EXPECT_EQ(modeFromAttributes(c.attributes), c.mode)
         << std::string(c.attributes.begin(), c.attributes.end());

@@ -16,8 +16,8 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/virtual_tree.h"
 #include "modal_test_support.h"
-#include "remote_pane_test_support.h"
 #include "platform/codepage.h"
+#include "remote_pane_test_support.h"
 #include "res/strings_remote_pane.h"
 #include "ui/main_status_bar.h"
 
@@ -134,17 +134,17 @@ TEST_F(RemotePaneEdit, NewFolderAndDeleteWithTheirDialogs) {
   // Del asks; Cancel keeps the file, OK deletes it.
   select(u"notes.txt");
   answerWhenUp([](QDialog& box) { clickMessageBoxButton(box, QMessageBox::Cancel); },
-              [&] { return w.frame.runCommand(cmd::kDelete); });
+               [&] { return w.frame.runCommand(cmd::kDelete); });
   EXPECT_TRUE(tree.commandsLike("DELE").empty());
   answerWhenUp([](QDialog& box) { clickMessageBoxButton(box, QMessageBox::Ok); },
-              [&] { return w.frame.runCommand(cmd::kDelete); });
+               [&] { return w.frame.runCommand(cmd::kDelete); });
   ASSERT_TRUE(waitFor([&] { return w.idle() && w.rowOf(u"notes.txt") < 0; }));
   EXPECT_FALSE(tree.exists("/pub/notes.txt"));
 
   // The folder tree delete asks Yes or No.
   select(u"docs");
   answerWhenUp([](QDialog& box) { clickMessageBoxButton(box, QMessageBox::Yes); },
-              [&] { return w.frame.runCommand(cmd::kDeleteFolderTree); });
+               [&] { return w.frame.runCommand(cmd::kDeleteFolderTree); });
   ASSERT_TRUE(waitFor([&] { return w.idle() && w.rowOf(u"docs") < 0; }));
   EXPECT_FALSE(tree.exists("/pub/docs"));
 }
@@ -269,8 +269,8 @@ TEST_F(RemotePaneEdit, ContextMenusOfferTheirItemsAndCtrlASelectsEveryRow) {
   for (QAction* a : emptyMenu->actions()) {
     if (!a->isSeparator()) emptyNames << a->objectName();
   }
-  EXPECT_EQ(emptyNames, (QStringList{"cmd32785", "cmd32786", "cmd32787", "cmd32788", "cmd32806",
-                                     "cmd32789"}));
+  EXPECT_EQ(emptyNames,
+            (QStringList{"cmd32785", "cmd32786", "cmd32787", "cmd32788", "cmd32806", "cmd32789"}));
 
   // Shift+F10 opens the menu from the keyboard, so that its items without a
   // key of their own (다운로드 예약, 폴더 캐시 지우기) are reachable; Down

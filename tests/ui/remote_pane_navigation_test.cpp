@@ -10,8 +10,8 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/virtual_tree.h"
 #include "modal_test_support.h"
-#include "remote_pane_test_support.h"
 #include "platform/codepage.h"
+#include "remote_pane_test_support.h"
 #include "res/strings_remote.h"
 
 namespace velkaro::test {

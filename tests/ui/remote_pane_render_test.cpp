@@ -54,8 +54,7 @@ void koreanTree(VirtualTree& tree, const std::string& folder, const std::string&
   tree.file("/pub/archive.tar.gz");
   tree.file("/pub/photo.png");
   tree.link("/pub/latest", "/pub/archive.tar.gz");
-  tree.extraListing["/pub"] =
-      "-rwxr-x---   1 u  g   1234567 Mar  5  2021 install.sh\r\n";
+  tree.extraListing["/pub"] = "-rwxr-x---   1 u  g   1234567 Mar  5  2021 install.sh\r\n";
 }
 
 TEST(RemotePaneRender, ConnectedWithKoreanNamesASelectionAndASearchMatch) {
@@ -106,10 +105,10 @@ TEST(RemotePaneRender, EveryDialog) {
   auto* chmod = new ChmodDialog(u"-rwxr-x---", &parent);
   saveDialog(chmod, "remote_dialog_chmod.png");
   saveDialog(makeRawCommandDialog(1, &parent), "remote_dialog_raw_command.png");
-  saveDialog(makeMoveDialog({QStringLiteral("/"), QStringLiteral("/pub"),
-                             QStringLiteral("/pub/자료실")},
-                            QStringLiteral("/pub"), &parent),
-             "remote_dialog_move.png");
+  saveDialog(
+      makeMoveDialog({QStringLiteral("/"), QStringLiteral("/pub"), QStringLiteral("/pub/자료실")},
+                     QStringLiteral("/pub"), &parent),
+      "remote_dialog_move.png");
   saveDialog(new NewFolderDialog(&parent), "remote_dialog_new_folder.png");
   saveDialog(new TransferConfirmDialog(TransferDirection::Download, &parent),
              "remote_dialog_confirm_download.png");

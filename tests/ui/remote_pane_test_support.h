@@ -1,6 +1,7 @@
 #pragma once
 // A program window with the remote pane plugged in, connected to a test
 // server from a chosen site, and the few ways a person acts on the list.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,9 +64,8 @@ struct RemoteWindow {
     frame.show();
     if (!QTest::qWaitForWindowActive(&frame)) return false;
     if (!frame.runCommand(cmd::kSiteList)) return false;
-    return waitFor([&] {
-      return frame.connection().connected() && idle() && model().rowCount() > 0;
-    });
+    return waitFor(
+        [&] { return frame.connection().connected() && idle() && model().rowCount() > 0; });
   }
 
   // Waits for the pane to show a folder, the worker idle again.

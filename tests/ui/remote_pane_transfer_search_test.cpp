@@ -47,14 +47,12 @@ TEST(RemotePaneDragDrop, DroppedFilesQueueAsUploadsButAnEmptyFileDoesNot) {
 
   TransferQueue& queue = w.frame.engine().queue();
   // "No": nothing queued.
-  answerWhenUp(clicking("cancelButton"), [&] {
-    return items.dropMimeData(&data, Qt::CopyAction, -1, -1, {});
-  });
+  answerWhenUp(clicking("cancelButton"),
+               [&] { return items.dropMimeData(&data, Qt::CopyAction, -1, -1, {}); });
   EXPECT_EQ(queue.size(), 0);
 
-  answerWhenUp(clicking("okButton"), [&] {
-    return items.dropMimeData(&data, Qt::CopyAction, -1, -1, {});
-  });
+  answerWhenUp(clicking("okButton"),
+               [&] { return items.dropMimeData(&data, Qt::CopyAction, -1, -1, {}); });
   ASSERT_EQ(queue.size(), 2) << "the file and the folder; not the empty or missing file";
   const auto& rows = queue.items();
   EXPECT_EQ(toUtf8(rows[0].sourcePath), (dir.path() / "full.bin").string());
@@ -151,9 +149,10 @@ TEST_F(RemotePaneSearch, CachedWalkFindsNamesInAnyCaseAndStopsAtTheFirstUncached
   ASSERT_TRUE(w.showsFolder(u"/pub"));
 
   searchFor(QStringLiteral("NOTES"), true);
-  ASSERT_TRUE(waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 1; }));
-  EXPECT_EQ(results(), (std::vector<SearchResult>{{u"Notes.TXT", u"/pub"},
-                                                  {u"old-notes.txt", u"/pub/x"}}));
+  ASSERT_TRUE(
+      waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 1; }));
+  EXPECT_EQ(results(),
+            (std::vector<SearchResult>{{u"Notes.TXT", u"/pub"}, {u"old-notes.txt", u"/pub/x"}}));
   EXPECT_EQ(w.model().currentPath(), u"/pub") << "back where the search started";
   EXPECT_TRUE(w.frame.settings().searchCache);
   // The match is drawn in its colour; others are not.
@@ -166,7 +165,8 @@ TEST_F(RemotePaneSearch, CachedWalkFindsNamesInAnyCaseAndStopsAtTheFirstUncached
 
 TEST_F(RemotePaneSearch, ServerSearchWalksEveryFolderAndTheWordsAreRemembered) {
   searchFor(QStringLiteral("notes"), false);
-  ASSERT_TRUE(waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 1; }));
+  ASSERT_TRUE(
+      waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 1; }));
   auto found = results();
   std::sort(found.begin(), found.end(),
             [](const SearchResult& a, const SearchResult& b) { return a.path < b.path; });
@@ -178,9 +178,11 @@ TEST_F(RemotePaneSearch, ServerSearchWalksEveryFolderAndTheWordsAreRemembered) {
   // The word is entry 1 next time; the same word again changes nothing; a
   // new search empties the results first.
   searchFor(QStringLiteral("notes"), true, {QStringLiteral("notes")});
-  ASSERT_TRUE(waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 2; }));
+  ASSERT_TRUE(
+      waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 2; }));
   searchFor(QStringLiteral("bin"), true, {QStringLiteral("notes")});
-  ASSERT_TRUE(waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 3; }));
+  ASSERT_TRUE(
+      waitFor([&] { return w.idle() && w.frame.engine().searchResults().finishedCount() == 3; }));
   EXPECT_EQ(results(), (std::vector<SearchResult>{{u"other.bin", u"/pub"}}));
 }
 

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 TEST(RemotePaneVsftpd, BrowseMakeRenameChmodAndDelete) {
   if (!VsftpdServer::available()) GTEST_SKIP() << "vsftpd is not installed";
-  VsftpdServer server("anon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
-                      "anon_upload_enable=YES\nchmod_enable=YES\nanon_umask=022\n");
+  VsftpdServer server(
+      "anon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
+      "anon_upload_enable=YES\nchmod_enable=YES\nanon_umask=022\n");
   fs::create_directories(server.rootPath() / "자료실");
   std::ofstream(server.rootPath() / "자료실" / "보고서.txt") << "twelve bytes";
   std::ofstream(server.rootPath() / "top.txt") << "x";

@@ -28,8 +28,7 @@ class ChmodDialog : public QDialog {
   // Bits 400, 200, 100, 40, ... 1 of the boxes in reading order, with the
   // identifiers the boxes are named by ("check1022" ...).
   static constexpr std::array<int, 9> kValues = {400, 200, 100, 40, 20, 10, 4, 2, 1};
-  static constexpr std::array<int, 9> kIds = {1022, 1031, 1032, 1023, 1033,
-                                              1034, 1035, 1036, 1037};
+  static constexpr std::array<int, 9> kIds = {1022, 1031, 1032, 1023, 1033, 1034, 1035, 1036, 1037};
 
   void accept() override;
 

@@ -41,8 +41,7 @@ ComboPromptDialog* makeRawCommandDialog(int lastPicked, QWidget* parent) {
   const QStringList commands = {QStringLiteral("HELP"), QStringLiteral("LIST -la"),
                                 QStringLiteral("PWD"), QStringLiteral("STAT"),
                                 QStringLiteral("SYST")};
-  auto* dialog =
-      new ComboPromptDialog(toQString(str::kRawCommandTitle), {}, commands, 255, parent);
+  auto* dialog = new ComboPromptDialog(toQString(str::kRawCommandTitle), {}, commands, 255, parent);
   dialog->combo()->setObjectName(QStringLiteral("combo1002"));
   if (lastPicked >= 0 && lastPicked < commands.size()) dialog->combo()->setCurrentIndex(lastPicked);
   return dialog;

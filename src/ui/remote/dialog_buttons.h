@@ -8,7 +8,6 @@ class QHBoxLayout;
 
 namespace velkaro {
 
-QHBoxLayout* acceptRejectRow(QDialog* dialog, const QString& acceptText,
-                             const QString& rejectText);
+QHBoxLayout* acceptRejectRow(QDialog* dialog, const QString& acceptText, const QString& rejectText);
 
 }  // namespace velkaro

@@ -47,8 +47,8 @@ QIcon RemoteRowIcons::baseIcon(const RemoteRow& row) {
 }
 
 QIcon RemoteRowIcons::iconFor(const RemoteRow& row) {
-  const qint64 key = (static_cast<qint64>(row.icon) << 2) | (row.mayEnter() ? 2 : 0) |
-                     (row.isLink() ? 1 : 0);
+  const qint64 key =
+      (static_cast<qint64>(row.icon) << 2) | (row.mayEnter() ? 2 : 0) | (row.isLink() ? 1 : 0);
   auto it = cache_.constFind(key);
   if (it != cache_.constEnd()) return *it;
   QIcon icon = baseIcon(row);

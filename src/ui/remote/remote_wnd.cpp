@@ -50,8 +50,7 @@ CRemoteWnd::CRemoteWnd(CMainFrame& frame, QWidget* parent)
   saveTimer_.setSingleShot(true);
   saveTimer_.setInterval(300);
   connect(&saveTimer_, &QTimer::timeout, this, &CRemoteWnd::saveListSettings);
-  connect(list_->header(), &QHeaderView::sectionResized, &saveTimer_,
-          qOverload<>(&QTimer::start));
+  connect(list_->header(), &QHeaderView::sectionResized, &saveTimer_, qOverload<>(&QTimer::start));
   connect(list_, &SortableListView::sortRequested, &saveTimer_, qOverload<>(&QTimer::start));
 
   summaryTimer_.setSingleShot(true);
@@ -419,8 +418,7 @@ bool CRemoteWnd::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if ((watched == list_->viewport() || watched == list_) &&
-      event->type() == QEvent::ContextMenu) {
+  if ((watched == list_->viewport() || watched == list_) && event->type() == QEvent::ContextMenu) {
     if (busy()) return true;
     auto* menuEvent = static_cast<QContextMenuEvent*>(event);
     QMenu* menu = makeContextMenu();

@@ -29,11 +29,11 @@ namespace velkaro {
 
 namespace {
 
-constexpr int kPaneCommands[] = {
-    cmd::kDownload, cmd::kDownloadQueue, cmd::kRename,     cmd::kPermissions,
-    cmd::kDelete,   cmd::kDeleteFolderTree, cmd::kMove,    cmd::kNewFolder,
-    cmd::kSelectAll, cmd::kSearch,       cmd::kRawCommand, cmd::kClearFolderCache,
-    cmd::kRefresh};
+constexpr int kPaneCommands[] = {cmd::kDownload,    cmd::kDownloadQueue, cmd::kRename,
+                                 cmd::kPermissions, cmd::kDelete,        cmd::kDeleteFolderTree,
+                                 cmd::kMove,        cmd::kNewFolder,     cmd::kSelectAll,
+                                 cmd::kSearch,      cmd::kRawCommand,    cmd::kClearFolderCache,
+                                 cmd::kRefresh};
 
 bool sameIgnoringCase(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -54,8 +54,7 @@ bool CRemoteWnd::commandEnabled(int id) const {
   const int focused = model_.focusedRow();
   const RemoteRow* row = focused >= 0 ? &model_.row(focused) : nullptr;
   switch (id) {
-    case cmd::kDownload:
-      return online && (anySelected || !frame_.engine().queue().empty());
+    case cmd::kDownload: return online && (anySelected || !frame_.engine().queue().empty());
     case cmd::kDownloadQueue: return anySelected;
     case cmd::kRename: return online && row && !row->isLink();
     case cmd::kPermissions: return online && row && !row->attrText.empty();
@@ -165,9 +164,9 @@ void CRemoteWnd::renameEdited(int row, const QString& name) {
 void CRemoteWnd::permissions() {
   const int focused = model_.focusedRow();
   if (focused < 0 || model_.row(focused).attrText.empty()) return;
-  const int mode = runModal(new ChmodDialog(model_.row(focused).attrText, this),
-                            [](ChmodDialog& d) { return d.result() == QDialog::Accepted ? d.mode() : -1; },
-                            -1);
+  const int mode = runModal(
+      new ChmodDialog(model_.row(focused).attrText, this),
+      [](ChmodDialog& d) { return d.result() == QDialog::Accepted ? d.mode() : -1; }, -1);
   if (mode < 0) return;
   RemoteOperations& ops = frame_.engine().operations();
   runRemote([&ops, mode] { return ops.setPermissions(mode); }, false);

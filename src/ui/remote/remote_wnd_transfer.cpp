@@ -69,8 +69,7 @@ void CRemoteWnd::queueSelectedDownloads() {
   for (int index : model_.selectedRows()) {
     const RemoteRow& row = model_.row(index);
     if (row.name == u"." || row.name == u"..") continue;
-    queue.AddDownload(joinRemotePath(folder, row.name), row.sizeText, destination,
-                      row.mayEnter());
+    queue.AddDownload(joinRemotePath(folder, row.name), row.sizeText, destination, row.mayEnter());
   }
   frame_.updateCommands();
 }
@@ -86,8 +85,7 @@ void CRemoteWnd::uploadDroppedFiles(const QList<QUrl>& files) {
       queue.AddUpload(path, u"", folder, true);
     } else if (info.isFile() && info.size() > 0) {
       // An empty file (or one that is gone) is not queued.
-      queue.AddUpload(path, formatSizeText(static_cast<std::uint64_t>(info.size())), folder,
-                      false);
+      queue.AddUpload(path, formatSizeText(static_cast<std::uint64_t>(info.size())), folder, false);
     }
   }
   frame_.updateCommands();

@@ -30,10 +30,9 @@ SearchDialog::SearchDialog(const std::vector<std::u16string>& history, bool sear
   cacheBox_->setObjectName(QStringLiteral("check1001"));
   cacheBox_->setText(toQString(str::kSearchInCache));
   cacheBox_->setChecked(searchCache);
-  connect(cacheBox_, &QCheckBox::clicked, this,
-          [changed = std::move(searchCacheChanged)](bool on) {
-            if (changed) changed(on);
-          });
+  connect(cacheBox_, &QCheckBox::clicked, this, [changed = std::move(searchCacheChanged)](bool on) {
+    if (changed) changed(on);
+  });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt);
   layout->addWidget(combo_);

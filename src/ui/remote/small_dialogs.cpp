@@ -28,11 +28,11 @@ QString NewFolderDialog::name() const {
 TransferConfirmDialog::TransferConfirmDialog(TransferDirection direction, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(toQString(str::kTransferConfirmTitle));
-  const auto text = direction == TransferDirection::Download ? str::kConfirmDownload
-                                                             : str::kConfirmUpload;
+  const auto text =
+      direction == TransferDirection::Download ? str::kConfirmDownload : str::kConfirmUpload;
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(messageRow(this, QStyle::SP_MessageBoxQuestion, toQString(text),
-                               QStringLiteral("message")));
+  layout->addLayout(
+      messageRow(this, QStyle::SP_MessageBoxQuestion, toQString(text), QStringLiteral("message")));
   layout->addLayout(acceptRejectRow(this, toQString(str::kYes), toQString(str::kNo)));
   setMinimumWidth(300);
 }

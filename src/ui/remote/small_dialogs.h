@@ -20,7 +20,6 @@ class NewFolderDialog : public QDialog {
   QLineEdit* edit_;
 };
 
-
 class TransferConfirmDialog : public QDialog {
   Q_OBJECT
 
