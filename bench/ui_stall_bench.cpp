@@ -46,6 +46,7 @@
 #include "ui/icon_theme.h"
 #include "ui/main_frame.h"
 #include "ui/models/remote_folder_item_model.h"
+#include "ui/remote/remote_wnd.h"
 #include "ui/models/transfer_queue_item_model.h"
 #include "ui/widgets/sortable_list_view.h"
 
@@ -131,13 +132,10 @@ struct Window : ProgramFolder {
   CMainFrame frame{settings, (dir.path() / "Velkaro.ini").string()};
   Window() {
     EngineAssembly& engine = frame.engine();
-    auto* remote = new SortableListView;
-    auto* remoteItems = new RemoteFolderItemModel(engine.remoteModel(), remote);
-    QObject::connect(remote, &SortableListView::sortRequested, remoteItems,
-                     [remoteItems](int column, Qt::SortOrder order) { remoteItems->sort(column, order); });
-    remote->setModel(remoteItems);
+    // The program's remote pane, icons, selection mirror and summary included.
+    auto* remote = new CRemoteWnd(frame);
     frame.plugPane(CMainFrame::PaneSlot::Remote, remote);
-    remoteView = remote;
+    remoteView = remote->list();
     auto* queue = new SortableListView;
     queue->setModel(new TransferQueueItemModel(engine.queue(), queue));
     frame.plugPane(CMainFrame::PaneSlot::Queue, queue);

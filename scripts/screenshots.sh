@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the main window (connected to a local vsftpd, with a listing, a
-# queue and a download under way) and every dialog to PNG files for review,
+# queue and a download under way), the remote pane (Korean names in UTF-8 and
+# CP949, a selection, a search match, its menu) and every dialog to PNG files for review,
 # on Qt's offscreen platform: build/screenshots/ (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -32,6 +32,10 @@ bool SearchResultList::add(std::u16string_view name, std::u16string_view path) {
   return true;
 }
 
+bool SearchResultList::contains(std::u16string_view name, std::u16string_view path) const {
+  return listed_.count(SearchResult{std::u16string(name), std::u16string(path)}) != 0;
+}
+
 void SearchResultList::clear() {
   results_.clear();
   listed_.clear();

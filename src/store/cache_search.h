@@ -44,6 +44,7 @@ class SearchResultList {
  public:
   // False when the pair is already listed.
   bool add(std::u16string_view name, std::u16string_view path);
+  bool contains(std::u16string_view name, std::u16string_view path) const;
   void clear();
   const std::vector<SearchResult>& results() const { return results_; }
   size_t size() const { return results_.size(); }

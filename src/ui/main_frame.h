@@ -20,7 +20,7 @@
 #include "engine/front_end/session_host.h"
 #include "engine/session/connection_controller.h"
 #include "store/app_settings.h"
-#include "store/file_type_info.h"
+#include "ui/models/mime_file_type_info.h"
 #include "ui/closing_flag.h"
 #include "ui/qt_ui_dispatcher.h"
 
@@ -172,7 +172,7 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
   HelpCommands* help_ = nullptr;
 
   // The engine's front end, then the engine and what drives it.
-  PlainFileTypeInfo types_;
+  MimeFileTypeInfo types_;
   std::unique_ptr<QtSessionPrompts> sessionPrompts_;
   std::unique_ptr<QtQueuePrompts> queuePrompts_;
   std::unique_ptr<LogindPowerOff> powerOff_;

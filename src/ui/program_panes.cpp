@@ -4,6 +4,7 @@
 #include "ui/main_frame.h"
 #include "ui/settings/settings_sheet.h"
 #include "ui/sites/site_manager_dialog.h"
+#include "ui/remote/remote_wnd.h"
 
 namespace velkaro {
 
@@ -15,6 +16,7 @@ void plugProgramPanes(CMainFrame& frame) {
   frame.setDialogs({[&settings](QWidget* parent) { return chooseSite(settings, parent); },
                     [&settings](QWidget* parent) { runSettingsSheet(settings, parent); }});
   frame.plugPane(CMainFrame::PaneSlot::Local, new CLocalWnd(frame));
+  frame.plugPane(CMainFrame::PaneSlot::Remote, new CRemoteWnd(frame));
 }
 
 }  // namespace velkaro

@@ -18,7 +18,9 @@ EngineAssembly::EngineAssembly(const EngineFrontEnd& frontEnd)
           frontEnd.sessionPrompts)),
       operations_(*session_, RemoteOperationLinks{remote_, local_, queue_, frontEnd.types}),
       modelPanes_(frontEnd.ui, operations_, remote_, local_, frontEnd.restoreWindow),
-      queueRunPanes_(frontEnd.queueRunPanes ? frontEnd.queueRunPanes : &modelPanes_) {}
+      queueRunPanes_(frontEnd.queueRunPanes ? frontEnd.queueRunPanes : &modelPanes_) {
+  remote_.setSearchSink(&searchResults_);
+}
 
 EngineAssembly::~EngineAssembly() {
   shutdown();

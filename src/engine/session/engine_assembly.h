@@ -48,6 +48,7 @@
 
 #include "engine/models/local_folder_model.h"
 #include "engine/models/remote_folder_model.h"
+#include "engine/models/search_results_model.h"
 #include "engine/queue/queue_run_model_panes.h"
 #include "engine/remote/remote_operations.h"
 #include "engine/session/ftp_session.h"
@@ -124,6 +125,8 @@ class EngineAssembly {
   RemoteFolderModel& remoteModel() { return remote_; }
   LocalFolderModel& localModel() { return local_; }
   TransferQueue& queue() { return queue_; }
+  // What the searches found; the remote model's search sink.
+  SearchResultsModel& searchResults() { return searchResults_; }
   FtpSession& session() { return *session_; }
   RemoteOperations& operations() { return operations_; }
   // The panes the queue run works on: the model panes or the stand-in.
@@ -133,6 +136,7 @@ class EngineAssembly {
   EngineFrontEnd frontEnd_;
   SessionLog log_;
   DirectoryCache cache_;
+  SearchResultsModel searchResults_;  // before the remote model, which reports to it
   RemoteFolderModel remote_;
   LocalFolderModel local_;
   TransferQueue queue_;

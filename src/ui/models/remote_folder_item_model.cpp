@@ -1,7 +1,11 @@
 #include "ui/models/remote_folder_item_model.h"
 
 #include <QColor>
+#include <QMimeData>
 
+#include <set>
+
+#include "engine/remote/remote_path.h"
 #include "res/strings_ui.h"
 #include "ui/qt_text.h"
 
@@ -16,6 +20,15 @@ QStringList remoteHeadings() {
 
 }  // namespace
 
+QList<QUrl> localFileUrls(const QMimeData* data) {
+  QList<QUrl> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) files.append(url);
+  }
+  return files;
+}
+
 RemoteFolderItemModel::RemoteFolderItemModel(RemoteFolderModel& model, QObject* parent)
     : RowTableModel(remoteHeadings(), parent),
       model_(model),
@@ -29,7 +42,10 @@ QVariant RemoteFolderItemModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   const RemoteRow& row = model_.row(index.row());
   switch (role) {
-    case Qt::DisplayRole: return toQString(row.column(static_cast<RemoteColumn>(index.column())));
+    case Qt::DisplayRole:
+    case Qt::EditRole: return toQString(row.column(static_cast<RemoteColumn>(index.column())));
+    case Qt::DecorationRole:
+      return index.column() == 0 && iconFor_ ? QVariant(iconFor_(row)) : QVariant();
     case Qt::TextAlignmentRole:
       return index.column() == static_cast<int>(RemoteColumn::Size)
                  ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -40,9 +56,68 @@ QVariant RemoteFolderItemModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+Qt::ItemFlags RemoteFolderItemModel::flags(const QModelIndex& index) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::ItemIsDropEnabled;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+  // Links are never renamed in place.
+  if (index.column() == 0 && !model_.row(index.row()).isLink()) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool RemoteFolderItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || index.column() != 0 ||
+      !checkIndex(index, CheckIndexOption::IndexIsValid)) {
+    return false;
+  }
+  if (onRenameEdited_) onRenameEdited_(index.row(), value.toString());
+  return false;
+}
+
 void RemoteFolderItemModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= kRemoteColumnCount) return;
   model_.setSort(static_cast<RemoteColumn>(column), order == Qt::AscendingOrder);
+}
+
+QStringList RemoteFolderItemModel::mimeTypes() const {
+  return {QStringLiteral("text/uri-list"), QString::fromLatin1(kRemoteRowsMime)};
+}
+
+QMimeData* RemoteFolderItemModel::mimeData(const QModelIndexList& indexes) const {
+  std::set<int> rows;
+  for (const QModelIndex& index : indexes) {
+    if (checkIndex(index, CheckIndexOption::IndexIsValid)) rows.insert(index.row());
+  }
+  if (rows.empty()) return nullptr;
+  auto* data = new QMimeData;
+  const std::u16string& folder = model_.currentPath();
+  QStringList lines{toQString(folder)};
+  QList<QUrl> urls;
+  for (int row : rows) {
+    const RemoteRow& r = model_.row(row);
+    lines.append(toQString(r.name));
+    if (urlFor_) {
+      const QUrl url = urlFor_(joinRemotePath(folder, r.name));
+      if (url.isValid()) urls.append(url);
+    }
+  }
+  data->setData(QString::fromLatin1(kRemoteRowsMime), lines.join(QLatin1Char('\n')).toUtf8());
+  if (!urls.isEmpty()) data->setUrls(urls);
+  return data;
+}
+
+bool RemoteFolderItemModel::canDropMimeData(const QMimeData* data, Qt::DropAction /*action*/,
+                                            int /*row*/, int /*column*/,
+                                            const QModelIndex& /*parent*/) const {
+  if (!data || data->hasFormat(QString::fromLatin1(kRemoteRowsMime))) return false;
+  return !localFileUrls(data).isEmpty();
+}
+
+bool RemoteFolderItemModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row,
+                                         int column, const QModelIndex& parent) {
+  if (!canDropMimeData(data, action, row, column, parent)) return false;
+  if (onFilesDropped_) onFilesDropped_(localFileUrls(data));
+  // The rows never change by a drop: the files go to the queue.
+  return false;
 }
 
 void RemoteFolderItemModel::remoteModelAboutToChange(const RemoteModelChange& change) {
