@@ -27,14 +27,32 @@ size_t SearchResultList::KeyHash::operator()(const SearchResult& r) const {
 
 bool SearchResultList::add(std::u16string_view name, std::u16string_view path) {
   SearchResult result{std::u16string(name), std::u16string(path)};
-  if (!listed_.insert(result).second) return false;
+  if (listed_.contains(result)) return false;
+  const SearchResultChange change{SearchResultChange::Kind::Appended,
+                                  static_cast<int>(results_.size())};
+  aboutToChange(change);
+  listed_.insert(result);
   results_.push_back(std::move(result));
+  changed(change);
   return true;
 }
 
 void SearchResultList::clear() {
+  if (results_.empty()) return;
+  const SearchResultChange change{SearchResultChange::Kind::Cleared, -1};
+  aboutToChange(change);
   results_.clear();
   listed_.clear();
+  changed(change);
+}
+
+void SearchResultList::aboutToChange(const SearchResultChange& change) {
+  listeners_.notify(
+      [&](SearchResultListener& listener) { listener.searchResultsAboutToChange(change); });
+}
+
+void SearchResultList::changed(const SearchResultChange& change) {
+  listeners_.notify([&](SearchResultListener& listener) { listener.searchResultsChanged(change); });
 }
 
 std::u16string joinCachedPath(std::u16string_view folder, std::u16string_view name) {

@@ -16,7 +16,9 @@
 
 #include "store/directory_cache.h"
 #include "store/file_type_info.h"
+#include "store/listener_list.h"
 #include "store/remote_row.h"
+#include "store/search_result_change.h"
 #include "store/window_layout_store.h"
 
 namespace velkaro {
@@ -39,21 +41,37 @@ struct SearchResult {
 
 // The search results list. A name already listed with the same folder is not
 // added again (names and folders compare exactly; servers tell letter case
-// apart).
+// apart). Belongs to the UI thread; the queue window shows it through its
+// change notifications.
 class SearchResultList {
  public:
+  SearchResultList() = default;
+  SearchResultList(const SearchResultList&) = delete;
+  SearchResultList& operator=(const SearchResultList&) = delete;
+
   // False when the pair is already listed.
   bool add(std::u16string_view name, std::u16string_view path);
+  // Announced only when something was listed.
   void clear();
   const std::vector<SearchResult>& results() const { return results_; }
   size_t size() const { return results_.size(); }
+  const SearchResult& at(size_t row) const { return results_[row]; }
+
+  // The listener is called until the returned subscription ends.
+  [[nodiscard]] Subscription subscribe(SearchResultListener& listener) {
+    return listeners_.subscribe(listener);
+  }
 
  private:
+  void aboutToChange(const SearchResultChange& change);
+  void changed(const SearchResultChange& change);
+
   struct KeyHash {
     size_t operator()(const SearchResult& r) const;
   };
   std::vector<SearchResult> results_;
   std::unordered_set<SearchResult, KeyHash> listed_;
+  ListenerList<SearchResultListener> listeners_;
 };
 
 // The remote pane's side of the offline walk.

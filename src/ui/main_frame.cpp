@@ -188,6 +188,7 @@ CMainFrame::~CMainFrame() {
   // worker before the rest of the window goes.
   if (controller_) controller_->shutdown();
   markClosing();
+  emit shuttingDown();
   controller_.reset();
   engine_.reset();
 }

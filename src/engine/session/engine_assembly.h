@@ -52,6 +52,7 @@
 #include "engine/remote/remote_operations.h"
 #include "engine/session/ftp_session.h"
 #include "engine/session/session_log.h"
+#include "store/cache_search.h"
 #include "store/directory_cache.h"
 #include "store/transfer_queue.h"
 
@@ -124,6 +125,8 @@ class EngineAssembly {
   RemoteFolderModel& remoteModel() { return remote_; }
   LocalFolderModel& localModel() { return local_; }
   TransferQueue& queue() { return queue_; }
+  // The matches of the last search (the queue window's second list).
+  SearchResultList& searchResults() { return searchResults_; }
   FtpSession& session() { return *session_; }
   RemoteOperations& operations() { return operations_; }
   // The panes the queue run works on: the model panes or the stand-in.
@@ -136,6 +139,7 @@ class EngineAssembly {
   RemoteFolderModel remote_;
   LocalFolderModel local_;
   TransferQueue queue_;
+  SearchResultList searchResults_;
   std::unique_ptr<FtpSession> session_;  // a pointer so that shutdown() can end it early
   RemoteOperations operations_;
   ModelQueueRunPanes modelPanes_;
