@@ -4,6 +4,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
@@ -133,10 +135,15 @@ TEST(QueueWindowCommands, DeleteTakesTheSelectionAndNothingElse) {
   EXPECT_EQ(h.queue().size(), 2);
 }
 
+// Types the name into the dialog's file name box and presses Enter.
 void chooseFile(QDialog& dialog, const QString& path) {
   auto& files = dynamic_cast<QFileDialog&>(dialog);
-  files.selectFile(path);
-  dialog.accept();  // QFileDialog::accept, as the OK button
+  const QFileInfo info(path);
+  files.setDirectory(info.absolutePath());
+  auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setText(info.fileName());
+  QTest::keyClick(name, Qt::Key_Return);
 }
 
 TEST(QueueWindowCommands, AQueueFileSavedAndLoadedThroughTheDialogsComesBackWhole) {
@@ -281,6 +288,7 @@ TEST(QueueWindowCommands, SearchMatchesFillTheResultsTabUntilANewSessionClearsTh
 
 TEST(QueueWindowCommands, StoredColumnWidthsAreRestoredWithTenPixelsAtTheLeast) {
   QueueWindowHarness h;
+  h.close();  // it writes its own widths when it goes
   saveQueueColumnWidths(h.iniPath(), {{120, 5, 60, 200}, {}});
   h.reopen();
   EXPECT_EQ(h.window().queueList().columnWidths(), (std::vector<int>{120, 10, 60, 200}));
@@ -293,9 +301,9 @@ TEST(QueueWindowCommands, StoredColumnWidthsAreRestoredWithTenPixelsAtTheLeast) 
 TEST(QueueWindowCommands, TheAdaptersPassTheModelTesterThroughEveryKindOfChange) {
   QueueWindowHarness h;
   QAbstractItemModelTester queueTester(h.window().queueList().model(),
-                                       QAbstractItemModelTester::FailureReportingMode::Warning);
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
   QAbstractItemModelTester searchTester(h.window().searchList().model(),
-                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
   h.addFiles(6);
   h.queue().AddDownloadAtHead(u"/x", u"", u"/d", true);
   selectRows(h.window().queueList(), {1, 3});

@@ -91,6 +91,10 @@ void CQueueWnd::buildLists() {
   stack_->addWidget(queueList_);
   stack_->addWidget(searchList_);
 
+  for (SortableListView* list : {queueList_, searchList_}) {
+    list->header()->setMinimumSectionSize(kSmallestColumnWidth);
+    list->setAllColumnsShowFocus(true);
+  }
   // The selection decides which commands are offered.
   for (SortableListView* list : {queueList_, searchList_}) {
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
