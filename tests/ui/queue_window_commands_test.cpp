@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
@@ -114,6 +115,16 @@ TEST(QueueWindowCommands, EveryCommandHasAKeyOrTheMainWindowsAccelerator) {
                                                       : static_cast<QWidget*>(&list),
                   Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(h.window().currentTab(), CQueueWnd::kQueueTab);
+
+  // Shift+F10 opens the context menu with the commands that apply.
+  auto* menu = h.window().findChild<QMenu*>(QStringLiteral("queueContextMenu"));
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+  EXPECT_TRUE(h.window().commandAction(Command::SaveFile)->isEnabled());
+  EXPECT_TRUE(h.window().commandAction(Command::LoadFile)->isEnabled());
+  EXPECT_FALSE(h.window().commandAction(Command::StartTransfer)->isEnabled()) << "not connected";
+  menu->close();
 
   QTest::keyClick(&list, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(h.queue().empty());

@@ -2,6 +2,7 @@
 // once when a job ends and when the window goes; a queue run against a real
 // server shows its changes in the list as they happen.
 #include <QAbstractItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,9 @@ TEST(QueueWindowSave, AQueueRunAgainstARealServerShowsEachItemsStateAsItChanges)
   h.window().runQueueCommand(CQueueWnd::Command::StartTransfer);
   ASSERT_TRUE(h.frame().connection().busy()) << "the menu's 전송 시작 started the run";
   bool runEnded = false;
-  QObject::connect(&h.frame(), &CMainFrame::sessionJobEnded, [&] { runEnded = true; });
+  // (The end of the listing before it may still be on its way.)
+  QObject::connect(&h.frame(), &CMainFrame::sessionJobEnded,
+                   [&] { runEnded = !h.frame().connection().busy(); });
   ASSERT_TRUE(waitUntil([&] { return runEnded; }));
   // Checked before anything else runs: the file was written when the run
   // ended, not by the timer a second later.
@@ -214,6 +217,51 @@ TEST(QueueWindowSave, AQueueRunAgainstARealServerShowsEachItemsStateAsItChanges)
                       toQString(root + u"/missing.bin") + QStringLiteral("=Error")),
             seen.end())
       << "the failure was shown as it happened";
+}
+
+TEST(QueueWindowSave, OpeningASearchResultShowsItsFolderAndSelectsIt) {
+  if (!VsftpdServer::available()) GTEST_SKIP() << "vsftpd is not installed";
+  VsftpdServer server;
+  fs::create_directories(server.rootPath() / "docs");
+  writeFile(server.rootPath() / "docs" / "report.pdf", 100);
+  writeFile(server.rootPath() / "top.txt", 100);
+
+  QueueWindowHarness h;
+  TempDir local;
+  AppSettings& settings = h.frame().settings();
+  settings.lastServer = u"127.0.0.1";
+  settings.lastPort = server.port();
+  settings.lastRemote = fromUtf8(server.remoteRoot());
+  settings.lastLocal = fromUtf8(local.str());
+  EngineAssembly& engine = h.frame().engine();
+  RemoteFolderModel& remote = engine.remoteModel();
+  ASSERT_TRUE(h.frame().runCommand(cmd::kConnect));
+  ASSERT_TRUE(waitUntil([&] { return remote.rowCount() >= 2 && !h.frame().connection().busy(); }));
+
+  const std::u16string root = remote.currentPath();
+  engine.searchResults().add(u"top.txt", root);
+  engine.searchResults().add(u"report.pdf", root + u"/docs");
+  CQueueWnd& window = h.window();
+  window.showTab(CQueueWnd::kSearchTab);
+  SortableListView& list = window.searchList();
+  h.frame().show();
+  list.setFocus();
+
+  // In the folder shown: selected at once.
+  list.setCurrentIndex(list.model()->index(0, 0));
+  QTest::keyClick(&list, Qt::Key_Return);
+  ASSERT_GE(remote.firstSelectedRow(), 0);
+  EXPECT_EQ(remote.row(remote.firstSelectedRow()).name, u"top.txt");
+
+  // In another folder: entered (a job on the worker), then selected.
+  list.setFocus();
+  list.setCurrentIndex(list.model()->index(1, 0));
+  QTest::keyClick(&list, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] {
+    return !h.frame().connection().busy() && remote.currentPath() == root + u"/docs" &&
+           remote.firstSelectedRow() >= 0;
+  }));
+  EXPECT_EQ(remote.row(remote.firstSelectedRow()).name, u"report.pdf");
 }
 
 }  // namespace
