@@ -86,8 +86,10 @@ TEST(QueueWindowCommands, EveryCommandHasAKeyOrTheMainWindowsAccelerator) {
   h.addFiles(4);
   h.frame().show();
   SortableListView& list = h.window().queueList();
-  list.setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&h.frame()));
+  // F6 from the remote pane (the active one at start) reaches the queue list.
+  h.frame().router().focusNextPane(false);
+  EXPECT_TRUE(list.hasFocus());
   selectRows(list, {2});
 
   QTest::keyClick(&list, Qt::Key_Home, Qt::ControlModifier);

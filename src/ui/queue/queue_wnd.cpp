@@ -122,6 +122,8 @@ void CQueueWnd::showTab(int tab) {
   const bool hadFocus = stack_->currentWidget() && stack_->currentWidget()->hasFocus();
   tabs_->setCurrentIndex(tab);
   stack_->setCurrentIndex(tab);
+  // F6 and a click on the window give the focus to the list shown.
+  setFocusProxy(stack_->currentWidget());
   if (hadFocus) stack_->currentWidget()->setFocus();
   commandsChanged();
 }
