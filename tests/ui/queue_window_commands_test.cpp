@@ -113,9 +113,9 @@ TEST(QueueWindowCommands, EveryCommandHasAKeyOrTheMainWindowsAccelerator) {
   // Ctrl+PgDown and Ctrl+PgUp change the tab.
   QTest::keyClick(&list, Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(h.window().currentTab(), CQueueWnd::kSearchTab);
-  QTest::keyClick(h.window().searchList().isVisible() ? &h.window().searchList()
-                                                      : static_cast<QWidget*>(&list),
-                  Qt::Key_PageUp, Qt::ControlModifier);
+  QTest::keyClick(
+      h.window().searchList().isVisible() ? &h.window().searchList() : static_cast<QWidget*>(&list),
+      Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(h.window().currentTab(), CQueueWnd::kQueueTab);
 
   // Shift+F10 opens the context menu with the commands that apply.
@@ -193,7 +193,8 @@ TEST(QueueWindowCommands, AQueueFileSavedAndLoadedThroughTheDialogsComesBackWhol
     EXPECT_EQ(queue.at(i).sizeText, before[static_cast<size_t>(i)].sizeText);
     EXPECT_EQ(queue.at(i).destinationFolder, before[static_cast<size_t>(i)].destinationFolder);
     EXPECT_EQ(queue.at(i).kindFlags, before[static_cast<size_t>(i)].kindFlags);
-    EXPECT_EQ(model.index(i, 0).data().toString(), toQString(before[static_cast<size_t>(i)].sourcePath));
+    EXPECT_EQ(model.index(i, 0).data().toString(),
+              toQString(before[static_cast<size_t>(i)].sourcePath));
     EXPECT_FALSE(model.index(i, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
   }
 }
@@ -325,8 +326,7 @@ TEST(QueueWindowCommands, TheAdaptersPassTheModelTesterThroughEveryKindOfChange)
   PendingTransfer pending;
   ASSERT_GE(h.queue().TakeFirstPending(&pending), 0);
   h.queue().MarkCurrentFailed();
-  EXPECT_EQ(h.window().queueList().model()->index(0, 2).data().toString(),
-            QStringLiteral("Error"));
+  EXPECT_EQ(h.window().queueList().model()->index(0, 2).data().toString(), QStringLiteral("Error"));
   h.queue().ClearStatuses();
   h.window().runQueueCommand(Command::DeleteAll);
   SearchResultList& results = h.frame().engine().searchResults();

@@ -1,6 +1,7 @@
 // The queue file kept current: writes coalesced to about one a second, at
-// once when a job ends and when the window goes; a queue run against a real
-// server shows its changes in the list as they happen.
+// once when a job ends and when the window goes. Against a real server: a
+// queue run shows its changes in the list as they happen, and a search
+// result opens its folder in the remote pane.
 #include <QAbstractItemModel>
 #include <QTest>
 
@@ -172,9 +173,8 @@ TEST(QueueWindowSave, AQueueRunAgainstARealServerShowsEachItemsStateAsItChanges)
   settings.lastLocal = fromUtf8(local.str());
   EngineAssembly& engine = h.frame().engine();
   ASSERT_TRUE(h.frame().runCommand(cmd::kConnect));
-  ASSERT_TRUE(waitUntil([&] {
-    return engine.remoteModel().rowCount() >= 2 && !h.frame().connection().busy();
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return engine.remoteModel().rowCount() >= 2 && !h.frame().connection().busy(); }));
 
   const std::u16string root = fromUtf8(server.remoteRoot());
   TransferQueue& queue = h.queue();

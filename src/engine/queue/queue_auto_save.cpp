@@ -6,8 +6,7 @@
 
 namespace velkaro {
 
-QueueAutoSave::QueueAutoSave(TransferQueue& queue, SaveFunction save,
-                             const TimerFactory& makeTimer)
+QueueAutoSave::QueueAutoSave(TransferQueue& queue, SaveFunction save, const TimerFactory& makeTimer)
     : queue_(queue),
       save_(std::move(save)),
       timer_(makeTimer([this] { timerFired(); })),

@@ -20,8 +20,7 @@ QVariant SearchResultItemModel::data(const QModelIndex& index, int role) const {
   const SearchResult& result = results_.at(static_cast<std::size_t>(index.row()));
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-      return toQString(index.column() == kName ? result.name : result.path);
+    case Qt::ToolTipRole: return toQString(index.column() == kName ? result.name : result.path);
     case Qt::DecorationRole:
       if (index.column() != kName) return {};
       return iconForName(toQString(result.name));

@@ -71,16 +71,16 @@ void CQueueWnd::buildLists() {
   queueList_->setSortable(false);
   queueList_->setIconSize(kQueueIconSize);
   queueList_->setModel(queueModel_.get());
-  queueList_->setBuiltInColumnWidths({std::begin(kBuiltInQueueWidths),
-                                      std::end(kBuiltInQueueWidths)});
+  queueList_->setBuiltInColumnWidths(
+      {std::begin(kBuiltInQueueWidths), std::end(kBuiltInQueueWidths)});
   queueList_->setContextMenuPolicy(Qt::NoContextMenu);  // the window opens its own
 
   searchList_ = new SortableListView;
   searchList_->setObjectName(QStringLiteral("searchResultList"));
   searchList_->setSortable(false);
   searchList_->setModel(searchModel_.get());
-  searchList_->setBuiltInColumnWidths({std::begin(kBuiltInSearchWidths),
-                                       std::end(kBuiltInSearchWidths)});
+  searchList_->setBuiltInColumnWidths(
+      {std::begin(kBuiltInSearchWidths), std::end(kBuiltInSearchWidths)});
   searchList_->setContextMenuPolicy(Qt::NoContextMenu);
   connect(searchList_, &SortableListView::rowsActivated, this,
           [this](int current, const QList<int>& selected) {

@@ -53,10 +53,8 @@ const std::array<CommandSpec, 9>& commandSpecs() {
       {Command::Delete, "queueDelete", str::kQueueDelete, QKeySequence()},
       {Command::DeleteAll, "queueDeleteAll", str::kQueueDeleteAll,
        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
-      {Command::LoadFile, "queueLoadFile", str::kQueueLoadFile,
-       QKeySequence(Qt::CTRL | Qt::Key_O)},
-      {Command::SaveFile, "queueSaveFile", str::kQueueSaveFile,
-       QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {Command::LoadFile, "queueLoadFile", str::kQueueLoadFile, QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {Command::SaveFile, "queueSaveFile", str::kQueueSaveFile, QKeySequence(Qt::CTRL | Qt::Key_S)},
       {Command::StartTransfer, "queueStartTransfer", str::kQueueStartTransfer, QKeySequence()},
   }};
   return specs;
@@ -171,8 +169,8 @@ void CQueueWnd::contextMenuEvent(QContextMenuEvent* event) {
   // On the queue list only; the search results have no menu.
   if (currentTab() != kQueueTab) return;
   if (event->reason() == QContextMenuEvent::Mouse &&
-      !queueList_->viewport()->rect().contains(queueList_->viewport()->mapFromGlobal(
-          event->globalPos()))) {
+      !queueList_->viewport()->rect().contains(
+          queueList_->viewport()->mapFromGlobal(event->globalPos()))) {
     return;
   }
   openContextMenu(event->globalPos());
@@ -236,7 +234,8 @@ void CQueueWnd::deleteSelection() {
   }
 }
 
-// --- Queue files -----------------------------------------------------------------------------------
+// --- Queue files
+// -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -259,8 +258,7 @@ QString askQueueFile(QWidget* parent, bool save) {
       makeQueueFileDialog(parent, save),
       [](QFileDialog& dialog) {
         const QStringList files = dialog.selectedFiles();
-        return dialog.result() == QDialog::Accepted && !files.isEmpty() ? files.front()
-                                                                          : QString();
+        return dialog.result() == QDialog::Accepted && !files.isEmpty() ? files.front() : QString();
       },
       QString());
 }
@@ -283,7 +281,8 @@ void CQueueWnd::saveQueueFile() {
   }
 }
 
-// --- The main window's commands --------------------------------------------------------------------
+// --- The main window's commands
+// --------------------------------------------------------------------
 
 bool CQueueWnd::handlesCommand(int id) const {
   return id == cmd::kDelete || id == cmd::kSelectAll;

@@ -21,8 +21,8 @@ const QString kRemoteRowsMime = QStringLiteral("application/x-velkaro-remote-row
 const QString kLocalRowsMime = QStringLiteral("application/x-velkaro-local-rows");
 
 bool acceptable(const QMimeData* data) {
-  return data && (data->hasFormat(kRemoteRowsMime) || data->hasFormat(kLocalRowsMime) ||
-                  data->hasUrls());
+  return data &&
+         (data->hasFormat(kRemoteRowsMime) || data->hasFormat(kLocalRowsMime) || data->hasUrls());
 }
 
 }  // namespace
