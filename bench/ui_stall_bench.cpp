@@ -45,9 +45,8 @@
 #include "ui/command_ids.h"
 #include "ui/icon_theme.h"
 #include "ui/main_frame.h"
-#include "ui/models/remote_folder_item_model.h"
+#include "ui/program_panes.h"
 #include "ui/remote/remote_wnd.h"
-#include "ui/models/transfer_queue_item_model.h"
 #include "ui/widgets/sortable_list_view.h"
 
 namespace velkaro::bench {
@@ -131,14 +130,9 @@ struct ProgramFolder {
 struct Window : ProgramFolder {
   CMainFrame frame{settings, (dir.path() / "Velkaro.ini").string()};
   Window() {
-    EngineAssembly& engine = frame.engine();
-    // The program's remote pane, icons, selection mirror and summary included.
-    auto* remote = new CRemoteWnd(frame);
-    frame.plugPane(CMainFrame::PaneSlot::Remote, remote);
-    remoteView = remote->list();
-    auto* queue = new SortableListView;
-    queue->setModel(new TransferQueueItemModel(engine.queue(), queue));
-    frame.plugPane(CMainFrame::PaneSlot::Queue, queue);
+    // The program's own window: local pane, remote pane, queue window.
+    plugProgramPanes(frame);
+    remoteView = static_cast<CRemoteWnd*>(frame.remotePane())->list();
     frame.resize(1100, 720);
     frame.show();
   }
@@ -146,9 +140,17 @@ struct Window : ProgramFolder {
     frame.settings().lastServer = u"127.0.0.1";
     frame.settings().lastPort = port;
     frame.settings().lastRemote = folder;
+    // Idle and connected is not enough: the session is idle between the jobs
+    // of the log-on chain too. The start folder's listing ends it.
+    bool listed = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&frame, &CMainFrame::listingEnded, [&listed] { listed = true; });
     frame.runCommand(cmd::kConnect);
-    return waitUntil([&] { return frame.connection().connected() && !frame.connection().busy(); },
-                     60000);
+    const bool ready = waitUntil(
+        [&] { return listed && frame.connection().connected() && !frame.connection().busy(); },
+        60000);
+    QObject::disconnect(watch);
+    return ready;
   }
   bool idle() { return !frame.connection().busy(); }
   SortableListView* remoteView = nullptr;

@@ -26,7 +26,6 @@ inline constexpr std::u16string_view kLocalDeleteTitle = u"삭제";
 inline constexpr std::u16string_view kLocalDeleteQuestion = u"선택한 항목을 삭제하겠습니까?";
 inline constexpr std::u16string_view kLocalDeleteTreeQuestion =
     u"선택한 폴더와 하위 항목을 모두 삭제하겠습니까?";
-inline constexpr std::u16string_view kLocalNewFolderTitle = u"새 폴더 생성";
 inline constexpr std::u16string_view kTransferConfirmTitle = u"파일 전송";
 inline constexpr std::u16string_view kConfirmUploadSelection = u"선택된 항목을 업로드 하겠습니까?";
 inline constexpr std::u16string_view kAnswerYes = u"예";

@@ -188,6 +188,7 @@ CMainFrame::~CMainFrame() {
   // worker before the rest of the window goes.
   if (controller_) controller_->shutdown();
   markClosing();
+  emit shuttingDown();
   // The panes are views of the engine's models: they go before the engine,
   // or closing the window would have them read rows that are gone.
   const QList<QWidget*> panes = {localPane(), remotePane(), queuePane()};

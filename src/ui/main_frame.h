@@ -113,6 +113,11 @@ class CMainFrame : public QMainWindow, private SessionHost, private ConnectionVi
   void searchResultsCleared();
   // A listing job ended; on success the remote pane reselects its row.
   void listingEnded(bool succeeded);
+  // Any job of the session worker ended (a queue run among them).
+  void sessionJobEnded();
+  // The window is going: the worker can no longer reach the models and the
+  // engine is about to be destroyed. Panes let go of the engine here.
+  void shuttingDown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -147,6 +147,7 @@ void CMainFrame::jobFinished(SessionJobKind kind, int result) {
   }
   controller_->jobFinished(kind, result);
   updateCommands();
+  emit sessionJobEnded();
 }
 
 void CMainFrame::refreshRemote() {

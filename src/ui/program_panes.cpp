@@ -2,9 +2,10 @@
 
 #include "ui/local/local_wnd.h"
 #include "ui/main_frame.h"
+#include "ui/queue/queue_wnd.h"
+#include "ui/remote/remote_wnd.h"
 #include "ui/settings/settings_sheet.h"
 #include "ui/sites/site_manager_dialog.h"
-#include "ui/remote/remote_wnd.h"
 
 namespace velkaro {
 
@@ -17,6 +18,7 @@ void plugProgramPanes(CMainFrame& frame) {
                     [&settings](QWidget* parent) { runSettingsSheet(settings, parent); }});
   frame.plugPane(CMainFrame::PaneSlot::Local, new CLocalWnd(frame));
   frame.plugPane(CMainFrame::PaneSlot::Remote, new CRemoteWnd(frame));
+  frame.plugPane(CMainFrame::PaneSlot::Queue, new CQueueWnd(frame));
 }
 
 }  // namespace velkaro

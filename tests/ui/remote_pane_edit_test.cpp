@@ -120,7 +120,7 @@ TEST_F(RemotePaneEdit, PermissionsDialogShowsTheModeAndSendsTheTickedOne) {
 TEST_F(RemotePaneEdit, NewFolderAndDeleteWithTheirDialogs) {
   answerWhenUp(
       [](QDialog& dialog) {
-        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edit1006"));
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("promptEdit"));
         ASSERT_NE(edit, nullptr);
         edit->insert(QStringLiteral("새 폴더"));
         clickButton(dialog, "okButton");

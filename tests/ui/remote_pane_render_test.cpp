@@ -17,6 +17,7 @@
 #include "ui/remote/chmod_dialog.h"
 #include "ui/remote/combo_prompt_dialog.h"
 #include "ui/remote/search_dialog.h"
+#include "ui/dialogs/new_folder_dialog.h"
 #include "ui/remote/small_dialogs.h"
 
 namespace velkaro::test {

@@ -39,7 +39,7 @@ TEST(RemotePaneVsftpd, BrowseMakeRenameChmodAndDelete) {
   // New folder.
   answerWhenUp(
       [](QDialog& dialog) {
-        dialog.findChild<QLineEdit*>(QStringLiteral("edit1006"))->insert(QStringLiteral("새 폴더"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("promptEdit"))->insert(QStringLiteral("새 폴더"));
         clickButton(dialog, "okButton");
       },
       [&] { return w.frame.runCommand(cmd::kNewFolder); });

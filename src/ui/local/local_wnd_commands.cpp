@@ -20,7 +20,7 @@
 #include "ui/local/local_desktop.h"
 #include "ui/local/local_file_ops.h"
 #include "ui/local/local_wnd.h"
-#include "ui/local/new_folder_dialog.h"
+#include "ui/dialogs/new_folder_dialog.h"
 #include "ui/main_frame.h"
 #include "ui/models/local_folder_item_model.h"
 #include "ui/qt_text.h"

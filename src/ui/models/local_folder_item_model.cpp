@@ -20,11 +20,6 @@ QStringList localHeadings() {
           toQString(str::kColumnType)};
 }
 
-const QString& folderTypeName() {
-  static const QString kFolder = QStringLiteral("inode/directory");
-  return kFolder;
-}
-
 }  // namespace
 
 LocalFolderItemModel::LocalFolderItemModel(LocalFolderModel& model, QObject* parent)
@@ -37,24 +32,11 @@ int LocalFolderItemModel::rowCount(const QModelIndex& parent) const {
 }
 
 QString LocalFolderItemModel::typeName(const LocalRow& row) const {
-  if (row.isFolder) return mimeTypes_.mimeTypeForName(folderTypeName()).comment();
-  return mimeTypes_.mimeTypeForFile(toQString(row.name), QMimeDatabase::MatchExtension).comment();
+  return icons_.typeOf(toQString(row.name), row.isFolder).comment();
 }
 
 QIcon LocalFolderItemModel::icon(const LocalRow& row) const {
-  const QMimeType type =
-      row.isFolder ? mimeTypes_.mimeTypeForName(folderTypeName())
-                   : mimeTypes_.mimeTypeForFile(toQString(row.name), QMimeDatabase::MatchExtension);
-  auto cached = iconsByType_.constFind(type.name());
-  if (cached != iconsByType_.constEnd()) return *cached;
-  QIcon found = QIcon::fromTheme(type.iconName());
-  if (found.isNull()) found = QIcon::fromTheme(type.genericIconName());
-  if (found.isNull()) {
-    found = QIcon::fromTheme(row.isFolder ? QStringLiteral("folder")
-                                          : QStringLiteral("text-x-generic"));
-  }
-  iconsByType_.insert(type.name(), found);
-  return found;
+  return icons_.iconFor(toQString(row.name), row.isFolder);
 }
 
 QVariant LocalFolderItemModel::data(const QModelIndex& index, int role) const {

@@ -10,13 +10,12 @@
 // with the paths one per line. A name edited in place is not taken by the
 // list: it is handed to the rename handler, and the row shows the new name
 // once the disk has it.
-#include <QHash>
 #include <QIcon>
-#include <QMimeDatabase>
 
 #include <functional>
 
 #include "engine/models/local_folder_model.h"
+#include "ui/models/mime_type_icons.h"
 #include "ui/models/row_table_model.h"
 
 namespace velkaro {
@@ -49,8 +48,7 @@ class LocalFolderItemModel : public RowTableModel, private LocalModelListener {
   QIcon icon(const LocalRow& row) const;
 
   LocalFolderModel& model_;
-  QMimeDatabase mimeTypes_;
-  mutable QHash<QString, QIcon> iconsByType_;
+  MimeTypeIcons icons_;
   RenameHandler renameHandler_;
   bool modelGone_ = false;  // the engine's model was destroyed; no rows any more
   Subscription subscription_;

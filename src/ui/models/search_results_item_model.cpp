@@ -16,9 +16,16 @@ int SearchResultsItemModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant SearchResultsItemModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole) return {};
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   const SearchResult& row = model_.row(index.row());
-  return toQString(index.column() == 0 ? row.name : row.path);
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: return toQString(index.column() == 0 ? row.name : row.path);
+    case Qt::DecorationRole:
+      // By the name's extension: the entry is on the server, not here.
+      return index.column() == 0 ? QVariant(icons_.iconFor(toQString(row.name), false)) : QVariant();
+    default: return {};
+  }
 }
 
 void SearchResultsItemModel::searchResultsAboutToChange(const SearchResultsChange& change) {

@@ -4,6 +4,7 @@
 // finished() is emitted when a search walk has ended, so that the window
 // holding the list can bring it to the front.
 #include "engine/models/search_results_model.h"
+#include "ui/models/mime_type_icons.h"
 #include "ui/models/row_table_model.h"
 
 namespace velkaro {
@@ -27,6 +28,7 @@ class SearchResultsItemModel : public RowTableModel, private SearchResultsListen
   void searchResultsChanged(const SearchResultsChange& change) override;
 
   SearchResultsModel& model_;
+  MimeTypeIcons icons_;
   Subscription subscription_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "res/strings_ui.h"
 #include "ui/qt_text.h"
+#include "ui/queue/queue_icons.h"
 
 namespace velkaro {
 
@@ -19,6 +20,7 @@ QStringList queueHeadings() {
 TransferQueueItemModel::TransferQueueItemModel(TransferQueue& queue, QObject* parent)
     : RowTableModel(queueHeadings(), parent),
       queue_(queue),
+      icons_(makeQueueKindIcons()),
       subscription_(queue.subscribe(*this)) {}
 
 int TransferQueueItemModel::rowCount(const QModelIndex& parent) const {
@@ -37,6 +39,9 @@ QVariant TransferQueueItemModel::data(const QModelIndex& index, int role) const 
         case kDestination: return toQString(item.destinationFolder);
       }
       return {};
+    case Qt::DecorationRole:
+      if (index.column() != kName) return {};
+      return icons_[static_cast<std::size_t>(item.iconIndex())];
     case Qt::TextAlignmentRole:
       return index.column() == kSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                      : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

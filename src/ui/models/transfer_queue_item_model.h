@@ -3,6 +3,13 @@
 // by its change notifications (rows inserted, removed, updated and moved as
 // they are, never a rebuild of the whole list). The selection lives in the
 // view's QItemSelectionModel only (see remote_folder_item_model.h).
+//
+// The name column carries the item's kind icon; the size column is
+// right-aligned; Qt::UserRole holds kindFlags.
+#include <QIcon>
+
+#include <array>
+
 #include "store/transfer_queue.h"
 #include "ui/models/row_table_model.h"
 
@@ -20,6 +27,7 @@ class TransferQueueItemModel : public RowTableModel, private QueueListener {
   void queueChanged(const QueueChange& change) override;
 
   TransferQueue& queue_;
+  std::array<QIcon, 4> icons_;
   Subscription subscription_;
 };
 

@@ -22,6 +22,7 @@
 #include "ui/remote/chmod_dialog.h"
 #include "ui/remote/combo_prompt_dialog.h"
 #include "ui/remote/remote_wnd.h"
+#include "ui/dialogs/new_folder_dialog.h"
 #include "ui/remote/small_dialogs.h"
 #include "ui/widgets/sortable_list_view.h"
 

@@ -11,20 +11,6 @@
 
 namespace velkaro {
 
-NewFolderDialog::NewFolderDialog(QWidget* parent) : QDialog(parent), edit_(new QLineEdit(this)) {
-  setWindowTitle(toQString(str::kNewFolderTitle));
-  edit_->setObjectName(QStringLiteral("edit1006"));
-  edit_->setMinimumWidth(260);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(edit_);
-  layout->addLayout(acceptRejectRow(this, toQString(str::kOk), toQString(str::kCancel)));
-  edit_->setFocus();
-}
-
-QString NewFolderDialog::name() const {
-  return edit_->text();
-}
-
 TransferConfirmDialog::TransferConfirmDialog(TransferDirection direction, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(toQString(str::kTransferConfirmTitle));

@@ -1,24 +1,12 @@
 #pragma once
-// The remote pane's two small dialogs: the new folder's name ("새 폴더 생성")
-// and the transfer confirmation ("파일 전송", Yes and No).
+// The remote pane's transfer confirmation ("파일 전송", Yes and No). The new
+// folder's name is asked by the dialog both panes share
+// (ui/dialogs/new_folder_dialog.h).
 #include <QDialog>
 
 #include "engine/front_end/queue_prompts.h"  // TransferDirection
 
-class QLineEdit;
-
 namespace velkaro {
-
-class NewFolderDialog : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit NewFolderDialog(QWidget* parent = nullptr);
-  QString name() const;
-
- private:
-  QLineEdit* edit_;
-};
 
 class TransferConfirmDialog : public QDialog {
   Q_OBJECT

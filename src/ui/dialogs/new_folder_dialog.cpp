@@ -1,13 +1,13 @@
-#include "ui/local/new_folder_dialog.h"
+#include "ui/dialogs/new_folder_dialog.h"
 
-#include "res/strings_local.h"
+#include "res/strings_remote_pane.h"
 #include "ui/dialogs/run_modal.h"
 #include "ui/qt_text.h"
 
 namespace velkaro {
 
 NewFolderDialog::NewFolderDialog(QWidget* parent)
-    : TextPromptDialog(toQString(str::kLocalNewFolderTitle), QString(), parent) {
+    : TextPromptDialog(toQString(str::kNewFolderTitle), QString(), parent) {
   setObjectName(QStringLiteral("newFolderDialog"));
 }
 
