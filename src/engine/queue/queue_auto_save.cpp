@@ -7,8 +7,7 @@
 namespace velkaro {
 
 QueueAutoSave::QueueAutoSave(TransferQueue& queue, SaveFunction save, const TimerFactory& makeTimer)
-    : queue_(queue),
-      save_(std::move(save)),
+    : save_(std::move(save)),
       timer_(makeTimer([this] { timerFired(); })),
       subscription_(queue.subscribe(*this)) {}
 

@@ -45,7 +45,6 @@ class QueueAutoSave : private QueueListener {
   void queueChanged(const QueueChange& change) override;
   void timerFired();
 
-  TransferQueue& queue_;
   SaveFunction save_;
   std::unique_ptr<UiTimer> timer_;
   bool stale_ = false;
