@@ -15,6 +15,7 @@
 #include "ui/frame/command_router.h"
 #include "ui/frame/main_actions.h"
 #include "ui/frame/pane_commands.h"
+#include "ui/help/desktop_opener.h"
 #include "ui/help/help_commands.h"
 #include "ui/log_wnd.h"
 #include "ui/logind_power_off.h"
@@ -137,6 +138,11 @@ void CMainFrame::buildEngine() {
   frontEnd.cacheFolder = folder.empty() ? std::string() : folder + "/cache";
   frontEnd.queueFolder = folder;
   engine_ = std::make_unique<EngineAssembly>(frontEnd);
+  // The raw listing that "DBGLIST" writes opens in the desktop's default
+  // application for text.
+  engine_->operations().setFileOpener([](const std::string& path) {
+    QtDesktopOpener().openFile(QString::fromStdString(path));
+  });
 
   ConnectionLinks links{engine_->session(),    *settings_,           engine_->cache(),
                         engine_->remoteModel(), engine_->localModel(), engine_->operations(),

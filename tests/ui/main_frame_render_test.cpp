@@ -21,11 +21,8 @@
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
 #include "ui/main_status_bar.h"
-#include "ui/models/local_folder_item_model.h"
-#include "ui/models/remote_folder_item_model.h"
-#include "ui/models/transfer_queue_item_model.h"
+#include "ui/program_panes.h"
 #include "ui/widgets/progress_bar.h"
-#include "ui/widgets/sortable_list_view.h"
 
 namespace velkaro::test {
 namespace {
@@ -48,19 +45,6 @@ void writeFile(const fs::path& path, std::size_t size) {
   for (std::size_t done = 0; done < size; done += chunk.size()) {
     out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), size - done)));
   }
-}
-
-// A plain list over an engine model, standing in for the pane that will
-// hold it.
-template <class ItemModel, class EngineModel>
-SortableListView* listOver(EngineModel& model, const char* name) {
-  auto* view = new SortableListView;
-  view->setObjectName(QString::fromLatin1(name));
-  auto* items = new ItemModel(model, view);
-  QObject::connect(view, &SortableListView::sortRequested, items,
-                   [items](int column, Qt::SortOrder order) { items->sort(column, order); });
-  view->setModel(items);
-  return view;
 }
 
 TEST(MainFrameRender, ConnectedWindowWithAListingAQueueAndADownload) {
@@ -86,12 +70,8 @@ TEST(MainFrameRender, ConnectedWindowWithAListingAQueueAndADownload) {
   settings.lastLocal = fromUtf8(local.str());
   settings.useUtf8 = true;
   EngineAssembly& engine = frame.engine();
-  frame.plugPane(CMainFrame::PaneSlot::Local,
-                 listOver<LocalFolderItemModel>(engine.localModel(), "localList"));
-  frame.plugPane(CMainFrame::PaneSlot::Remote,
-                 listOver<RemoteFolderItemModel>(engine.remoteModel(), "remoteList"));
-  frame.plugPane(CMainFrame::PaneSlot::Queue,
-                 listOver<TransferQueueItemModel>(engine.queue(), "queueList"));
+  // The program's own panes and windows.
+  plugProgramPanes(frame);
   frame.resize(1100, 720);
   frame.setPaneSizes({110, 300, 480});
   frame.show();
