@@ -20,7 +20,7 @@ namespace velkaro {
 
 namespace {
 
-struct CommandSpec {
+struct CommandEntry {
   int id;
   std::u16string_view menuText;  // may end in "\t<accelerator>"
   std::u16string_view tips;      // "status tip\ntooltip"
@@ -29,7 +29,7 @@ struct CommandSpec {
   const char* shortcut = nullptr;  // when no standard key fits
 };
 
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {cmd::kSiteList, str::kItemSiteList, str::kTipSiteList, {"network-workgroup", "network-server"}},
     {cmd::kSettings, str::kItemSettings, str::kTipSettings, {"preferences-system", "preferences-desktop"}},
     {cmd::kExit, str::kItemExit, str::kTipExit, {"application-exit", "system-log-out"}},
@@ -131,7 +131,7 @@ const QList<int>& MainActions::toolbarOrder() {
 }
 
 MainActions::MainActions(QWidget* owner, QMenuBar* menuBar, QToolBar* toolBar) : QObject(owner) {
-  for (const CommandSpec& spec : kCommands) make(owner, spec.id);
+  for (const CommandEntry& entry : kCommands) make(owner, entry.id);
 
   fillMenu(menuBar->addMenu(toQString(str::kMenuFile)), kFileMenu, *this);
   fillMenu(menuBar->addMenu(toQString(str::kMenuConnection)), kConnectionMenu, *this);
@@ -148,16 +148,16 @@ MainActions::MainActions(QWidget* owner, QMenuBar* menuBar, QToolBar* toolBar) :
 }
 
 QAction* MainActions::make(QWidget* owner, int id) {
-  const CommandSpec* spec = nullptr;
-  for (const CommandSpec& candidate : kCommands) {
-    if (candidate.id == id) spec = &candidate;
+  const CommandEntry* entry = nullptr;
+  for (const CommandEntry& candidate : kCommands) {
+    if (candidate.id == id) entry = &candidate;
   }
-  const QString tips = toQString(spec->tips);
+  const QString tips = toQString(entry->tips);
   const QString statusTip = tips.section(QLatin1Char('\n'), 0, 0);
   const QString toolTip = tips.section(QLatin1Char('\n'), 1);
   // The accelerator after the tab is set as a real shortcut, which the menu
   // then shows in its own column.
-  QString text = toQString(spec->menuText).section(QLatin1Char('\t'), 0, 0);
+  QString text = toQString(entry->menuText).section(QLatin1Char('\t'), 0, 0);
   if (text.isEmpty()) text = toolTip;
 
   auto* action = new QAction(text, owner);
@@ -165,12 +165,12 @@ QAction* MainActions::make(QWidget* owner, int id) {
   action->setData(id);
   action->setToolTip(toolTip);
   action->setStatusTip(statusTip);
-  action->setIcon(themeIcon(spec->icons, toolTip));
+  action->setIcon(themeIcon(entry->icons, toolTip));
   action->setIconVisibleInMenu(true);
-  if (spec->standardKey != QKeySequence::UnknownKey) {
-    action->setShortcuts(spec->standardKey);
-  } else if (spec->shortcut) {
-    action->setShortcut(QKeySequence(QString::fromLatin1(spec->shortcut)));
+  if (entry->standardKey != QKeySequence::UnknownKey) {
+    action->setShortcuts(entry->standardKey);
+  } else if (entry->shortcut) {
+    action->setShortcut(QKeySequence(QString::fromLatin1(entry->shortcut)));
   }
   // Shortcuts work wherever the focus is in the window; a line edit that
   // wants the same key (Del, Ctrl+A) still gets it first.

@@ -32,15 +32,15 @@ namespace {
 
 using Command = CQueueWnd::Command;
 
-struct CommandSpec {
+struct CommandEntry {
   Command command;
   const char* objectName;
   std::u16string_view text;
   QKeySequence key;
 };
 
-const std::array<CommandSpec, 9>& commandSpecs() {
-  static const std::array<CommandSpec, 9> specs{{
+const std::array<CommandEntry, 9>& commandEntries() {
+  static const std::array<CommandEntry, 9> entries{{
       {Command::MoveUp, "queueMoveUp", str::kQueueMoveUp, QKeySequence(Qt::CTRL | Qt::Key_Up)},
       {Command::MoveDown, "queueMoveDown", str::kQueueMoveDown,
        QKeySequence(Qt::CTRL | Qt::Key_Down)},
@@ -57,7 +57,7 @@ const std::array<CommandSpec, 9>& commandSpecs() {
       {Command::SaveFile, "queueSaveFile", str::kQueueSaveFile, QKeySequence(Qt::CTRL | Qt::Key_S)},
       {Command::StartTransfer, "queueStartTransfer", str::kQueueStartTransfer, QKeySequence()},
   }};
-  return specs;
+  return entries;
 }
 
 }  // namespace
@@ -65,16 +65,16 @@ const std::array<CommandSpec, 9>& commandSpecs() {
 void CQueueWnd::buildActions() {
   contextMenu_ = new QMenu(this);
   contextMenu_->setObjectName(QStringLiteral("queueContextMenu"));
-  for (const CommandSpec& spec : commandSpecs()) {
-    auto* action = new QAction(toQString(spec.text), this);
-    action->setObjectName(QString::fromLatin1(spec.objectName));
-    action->setData(static_cast<int>(spec.command));
-    if (!spec.key.isEmpty()) {
-      action->setShortcut(spec.key);
+  for (const CommandEntry& entry : commandEntries()) {
+    auto* action = new QAction(toQString(entry.text), this);
+    action->setObjectName(QString::fromLatin1(entry.objectName));
+    action->setData(static_cast<int>(entry.command));
+    if (!entry.key.isEmpty()) {
+      action->setShortcut(entry.key);
       action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
       addAction(action);  // the keys work while the window has the focus
     }
-    const Command command = spec.command;
+    const Command command = entry.command;
     connect(action, &QAction::triggered, this, [this, command] { runQueueCommand(command); });
     contextMenu_->addAction(action);
     if (command == Command::MoveToTail || command == Command::DeleteAll ||
@@ -140,9 +140,9 @@ bool CQueueWnd::commandAvailable(Command command) const {
 
 void CQueueWnd::commandsChanged() {
   if (!contextMenu_) return;
-  for (const CommandSpec& spec : commandSpecs()) {
-    if (QAction* action = commandAction(spec.command)) {
-      action->setEnabled(commandAvailable(spec.command));
+  for (const CommandEntry& entry : commandEntries()) {
+    if (QAction* action = commandAction(entry.command)) {
+      action->setEnabled(commandAvailable(entry.command));
     }
   }
   frame_.updateCommands();
